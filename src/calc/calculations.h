@@ -1,0 +1,41 @@
+// The four page calculations and their input readers.
+//
+// Each calculation reads its page through CoilPage, fills a TCoilRec of its
+// own, and writes its result labels, or nothing when an input is rejected.
+// Readers and GetStep return 0 for success and -1 for failure.
+#pragma once
+
+#include "coil_page.h"
+#include "coil_rec.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace calc {
+
+// A floating-point fault (invalid operation, division by zero, overflow).
+// Only the former page lets it escape; its message is the error box's text.
+class FloatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+extern const char* const kDensityMessage; // "Плотность намотки не может быть менее 1"
+
+int GetStep(CoilPage& page, TCoilRec& rec);
+
+int GetOptRazmData(CoilPage& page, TCoilRec& rec);
+void OptRazm(CoilPage& page); // former page ("Каркас"); may throw FloatError
+void DiamRadioButtonClick(CoilPage& page);
+void AttRadioButtonClick(CoilPage& page);
+
+int GetIndData(CoilPage& page, TCoilRec& rec);
+void IndCalc(CoilPage& page); // inductance page ("Индуктивность")
+
+int GetWitData(CoilPage& page, TCoilRec& rec);
+void WitCalc(CoilPage& page); // turns page ("Витки"): the search
+
+int GetOdnoslData(CoilPage& page, TCoilRec& rec);
+void OdnoslCalc(CoilPage& page); // single-layer page ("Однослойная")
+
+} // namespace calc

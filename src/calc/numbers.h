@@ -1,0 +1,38 @@
+// The number rules shared by every page: input text to number, number to
+// label text, separator normalisation, the keystroke filter, and powers.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace calc {
+
+// Raised by ParseNumber for a text that is not a number.
+class ConversionError : public std::runtime_error {
+public:
+    explicit ConversionError(const std::string& text);
+};
+
+// The value of an input text in extended precision. Blanks (code 32) around
+// the number, an optional sign, digits with at most one `separator`, an
+// optional exponent. Throws ConversionError.
+long double ParseNumber(std::string_view text, char separator);
+
+// The label text of a result: at most 5 significant digits, exactly
+// `decimals` digits after the separator, scientific form ("1.2346E05") when
+// more than 5 digits stand before the point.
+std::string FormatResult(long double value, int decimals, char separator);
+
+// Every '.' and ',' replaced by the separator; everything else unchanged.
+std::string ChangeSeparator(std::string text, char separator);
+
+// The keystroke filter of numeric edits: backspace and digits pass, '.' and
+// ',' become the separator, anything else gives 0 (the keystroke is dropped).
+char32_t CheckKey(char32_t key, char separator);
+
+// x^y: x^0 = 1; 0^y = 0 for y > 0; a whole y of magnitude up to 2147483647
+// by repeated squaring (reciprocal for negative y); otherwise exp(y ln x).
+long double Power(long double x, long double y);
+
+} // namespace calc
