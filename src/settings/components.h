@@ -1,0 +1,37 @@
+// The component list of a window, as the settings file walks it.
+//
+// A window lists its components in creation order; the settings file saves
+// and restores them in that order, identifies each by its name (the section
+// name) and kind, and, after restoring an edit, runs the edit's change
+// handler with the edit as sender.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace tarvelo {
+
+enum class ComponentKind {
+    Edit,     // QLineEdit
+    CheckBox, // QCheckBox
+    ComboBox, // QComboBox
+    GroupBox, // QGroupBox
+    Other,    // labels, pages, pictures, menu items, dialogs...: not saved
+};
+
+struct Component {
+    QString name;        // objectName, e.g. "LInEdit"
+    ComponentKind kind;
+    QObject* object;     // the widget, action or dialog itself (may be null for Other)
+    // The change handler of an edit (click handler of a check box, change
+    // handler of a combo box), called with the component as sender; empty
+    // when it has none.
+    std::function<void(QObject* sender)> handler;
+};
+
+using ComponentList = std::vector<Component>;
+
+} // namespace tarvelo
