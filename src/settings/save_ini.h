@@ -1,0 +1,56 @@
+// Saving and restoring a window's inputs in a settings file of INI form.
+//
+// The current file is IniName(). SaveForm writes the window's outer bounds
+// into a section named after the window and one section per edit, check box,
+// combo box and group box; LoadForm reads them back in the same component
+// order and runs each restored edit's change handler.
+#pragma once
+
+#include "components.h"
+
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace tarvelo {
+
+// A window as the settings file sees it.
+class SavedForm {
+public:
+    virtual ~SavedForm() = default;
+    virtual QString formName() const = 0;   // section name, e.g. "MainForm"
+    virtual QRect outerBounds() const = 0;  // frame included, screen pixels
+    // Each takes effect at once; width and height are outer sizes.
+    virtual void setOuterTop(int top) = 0;
+    virtual void setOuterLeft(int left) = 0;
+    virtual void setOuterWidth(int width) = 0;
+    virtual void setOuterHeight(int height) = 0;
+    virtual const ComponentList& components() const = 0;
+};
+
+// Raised when the settings file cannot be written; its message is
+// "Unable to write to " followed by the file's full path.
+class IniWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+QString IniName();
+// Makes `fileName` with its extension replaced by ".ini" (or ".ini" appended
+// when it has none) the current settings file.
+void SetIniName(const QString& fileName);
+
+// Restores the bounds (when withBounds) and every component from IniName().
+// An error while restoring one component is dropped and loading goes on.
+void LoadForm(SavedForm& form, bool withBounds);
+
+// Writes the bounds (when withBounds) and every component to IniName().
+// Messages ("Не смог сохранить настройки!", "Ошибка!!!!   " + position) go
+// to showMessage; a file that cannot be written throws IniWriteError and
+// leaves the file as it was.
+void SaveForm(SavedForm& form, bool withBounds,
+              const std::function<void(const QString&)>& showMessage);
+
+} // namespace tarvelo
