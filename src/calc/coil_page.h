@@ -30,7 +30,8 @@ public:
     // Called once per iteration of the turns search. An implementation may
     // dispatch the pending events of the user interface here (any handler can
     // then run nested, a newer turns search included), or return at once when
-    // the last dispatch was recent.
+    // the last dispatch was recent. It must leave the floating-point status
+    // flags as it found them: the search reads them after every iteration.
     virtual void processEvents() = 0;
 
     // Turns searches. Every search takes a new generation when it starts; a

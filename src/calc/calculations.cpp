@@ -1,0 +1,339 @@
+#include "calculations.h"
+
+#include "fpu.h"
+#include "numbers.h"
+
+#include <cmath>
+#include <optional>
+
+namespace calc {
+
+const char* const kDensityMessage = "Плотность намотки не может быть менее 1";
+
+namespace {
+
+using ld = long double;
+using fpu::Store;
+
+constexpr ld kPi = 3.141592653589793238462643383279502884L;
+constexpr ld kCopper = 1.7e-8L; // resistivity, ohm metre
+// Brooks coil: a little above 10^7.
+constexpr ld kBrooksK = 10000000.17058161277327599L;
+
+// One field of a page reader: the edit's text, parsed and scaled, kept as a
+// double and required to be greater than 0.
+bool ReadField(CoilPage& page, std::string_view edit, ld factor, double& field) {
+    const std::string text = page.editText(edit);
+    if (text.empty())
+        return false;
+    try {
+        const ld parsed = ParseNumber(text, page.decimalSeparator());
+        fpu::Clear();
+        const double value = Store(parsed * factor);
+        if (fpu::Faulted())
+            return false;
+        field = value;
+        return value > 0;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+struct Field {
+    std::string_view edit;
+    ld factor;
+    double TCoilRec::*member;
+};
+
+template <std::size_t N>
+int ReadFields(CoilPage& page, TCoilRec& rec, const Field (&fields)[N]) {
+    for (const Field& f : fields)
+        if (!ReadField(page, f.edit, f.factor, rec.*f.member))
+            return -1;
+    return 0;
+}
+
+// The captions of a result: prefix, number, unit.
+std::string Caption(const char* prefix, ld value, int decimals, char separator,
+                    const char* unit = "") {
+    return prefix + FormatResult(value, decimals, separator) + unit;
+}
+
+// Wheeler's multi-layer formula in its centimetre form, microhenry:
+// (0.315 rc^2 N^2) / (6 rc + 9 a + 10 r), a and r passed in metres.
+struct Wheeler {
+    double numerator;
+    double denominator;
+};
+
+inline Wheeler MultiLayer(double dsr, double wit, double a, double ti) {
+    const ld rc = 100 * ld(dsr) / 2;
+    const ld w = wit;
+    return {Store((0.315L * (rc * rc)) * (w * w)), Store(6 * rc + 900 * ld(a) + 1000 * ld(ti))};
+}
+
+} // namespace
+
+int GetStep(CoilPage& page, TCoilRec& rec) {
+    const char separator = page.decimalSeparator();
+    const std::string isoText = page.editText("IsoEdit");
+    if (isoText.empty())
+        return -1;
+    try {
+        const ld iso = ParseNumber(isoText, separator);
+        fpu::Clear();
+        rec.Iso = Store(iso * 0.001L);
+        rec.Step = Store(ld(rec.Iso) * 2 + ld(rec.Diam));
+        if (fpu::Faulted())
+            return -1;
+        const std::string plotnText = page.editText("PlotnEdit");
+        if (plotnText.empty())
+            return -1;
+        const ld plotn = ParseNumber(plotnText, separator);
+        fpu::Clear();
+        rec.Plotn = Store(plotn);
+        rec.Step = Store(ld(rec.Step) * ld(rec.Plotn));
+        if (fpu::Faulted())
+            return -1;
+    } catch (const ConversionError&) {
+        return -1;
+    }
+    if (!(rec.Plotn >= 1)) {
+        page.showMessage(kDensityMessage);
+        return -1;
+    }
+    return 0;
+}
+
+// ---- Former page: the optimal (Brooks) coil -------------------------------
+
+int GetOptRazmData(CoilPage& page, TCoilRec& rec) {
+    static const Field fields[] = {{"REdit", 1.0L, &TCoilRec::R},
+                                   {"AttInEdit", 1.0L, &TCoilRec::Att},
+                                   {"DiamInEdit", 0.001L, &TCoilRec::Diam},
+                                   {"LInEdit", 0.000001L, &TCoilRec::L}};
+    if (ReadFields(page, rec, fields) != 0)
+        return -1;
+    return GetStep(page, rec);
+}
+
+void OptRazm(CoilPage& page) {
+    TCoilRec r;
+    if (GetOptRazmData(page, r) != 0)
+        return;
+    const bool diameterMode = page.isChecked("DiamRadioButton");
+    const bool attenuationMode = !diameterMode && page.isChecked("AttRadioButton");
+
+    // Each step keeps its value as a double; a fault ends the run right there
+    // and goes on to the window's error box.
+    auto step = [](ld value) {
+        const double kept = Store(value);
+        fpu::ThrowIfFaulted();
+        return kept;
+    };
+    fpu::Clear();
+    if (diameterMode) {
+        const double t1 = step((ld(r.L) / 25.5L) * kBrooksK);
+        const double t2 = step(Power(r.Step, 4) * t1);
+        r.A = step(Power(t2, 0.2L));
+    } else if (attenuationMode) {
+        const double t3 = step((Power(10, 0.05L * r.Att) - 1) * r.R);
+        r.A = step(std::sqrt(ld(r.L) / (8.66L * t3)));
+    }
+    r.Wit = step(std::sqrt(ld(r.L) / ((3 * ld(r.A)) * 8.497e-7L)));
+    if (attenuationMode)
+        r.Diam = step((0.841L * r.A) / std::sqrt(ld(r.Wit)));
+    r.Len = step(((ld(r.A) * 3) * kPi) * r.Wit);
+    r.Re = step((kCopper * r.Len) / (((ld(r.Diam) * 0.5L) * kPi) * (ld(r.Diam) * 0.5L)));
+    r.Att = step(std::log10((ld(r.R) + r.Re) / r.R) * 20);
+
+    const char sep = page.decimalSeparator();
+    page.setCaption("WLabel", Caption("Число витков = ", r.Wit, 2, sep));
+    page.setCaption("ALabel", Caption("Параметр d = ", ld(r.A) * 1000, 2, sep, " мм"));
+    page.setCaption("LenLabel", Caption("Длина провода = ", r.Len, 2, sep, " м"));
+    page.setCaption("NLabel", Caption("Потери в катушке = ", r.Att, 2, sep, " дБ"));
+    page.setCaption("ReLabel", Caption("Сопротивление катушки = ", r.Re, 2, sep, " Ом"));
+    page.setCaption("DLabel", Caption("Диаметр провода = ", ld(r.Diam) * 1000, 2, sep, " мм"));
+}
+
+void DiamRadioButtonClick(CoilPage& page) {
+    if (!page.isChecked("DiamRadioButton"))
+        return;
+    page.setEditEnabled("DiamInEdit", true);
+    page.setEditEnabled("AttInEdit", false);
+    OptRazm(page);
+}
+
+void AttRadioButtonClick(CoilPage& page) {
+    if (!page.isChecked("AttRadioButton"))
+        return;
+    page.setEditEnabled("DiamInEdit", false);
+    page.setEditEnabled("AttInEdit", true);
+    OptRazm(page);
+}
+
+// ---- Inductance page: turns and inductance of a given winding -------------
+
+int GetIndData(CoilPage& page, TCoilRec& rec) {
+    static const Field fields[] = {{"AEdit", 0.001L, &TCoilRec::A},
+                                   {"TiEdit", 0.001L, &TCoilRec::Ti},
+                                   {"D2Edit", 0.001L, &TCoilRec::D2},
+                                   {"DiamEdit", 0.001L, &TCoilRec::Diam}};
+    if (ReadFields(page, rec, fields) != 0)
+        return -1;
+    return GetStep(page, rec);
+}
+
+void IndCalc(CoilPage& page) {
+    TCoilRec r;
+    if (GetIndData(page, r) != 0)
+        return;
+    // A fault ends the computation; what was computed before it is shown,
+    // and a value never computed shows its label's prefix alone.
+    std::optional<double> turns, inductance;
+    fpu::Clear();
+    do {
+        r.Wit = Store((ld(r.A) * r.Ti) / (ld(r.Step) * r.Step));
+        if (fpu::Faulted())
+            break;
+        turns = r.Wit;
+        r.Dsr = Store(ld(r.D2) + r.Ti);
+        const Wheeler w = MultiLayer(r.Dsr, r.Wit, r.A, r.Ti);
+        if (fpu::Faulted())
+            break;
+        r.L = Store(ld(w.numerator) / w.denominator);
+        if (fpu::Faulted())
+            break;
+        inductance = r.L;
+    } while (false);
+
+    const char sep = page.decimalSeparator();
+    page.setCaption("WiLabel",
+                    turns ? Caption("Число витков = ", *turns, 2, sep) : "Число витков = ");
+    page.setCaption("LiLabel", inductance
+                                   ? Caption("Индуктивность = ", *inductance, 2, sep, " [мкГн]")
+                                   : "Индуктивность = ");
+}
+
+// ---- Turns page: the search for the turns of a required inductance --------
+
+int GetWitData(CoilPage& page, TCoilRec& rec) {
+    static const Field fields[] = {{"VitAEdit", 0.001L, &TCoilRec::A},
+                                   {"VitLEdit", 0.000001L, &TCoilRec::L},
+                                   {"VitDiamEdit", 0.001L, &TCoilRec::Diam},
+                                   {"VitD2Edit", 0.001L, &TCoilRec::D2}};
+    if (ReadFields(page, rec, fields) != 0)
+        return -1;
+    return GetStep(page, rec);
+}
+
+void WitCalc(CoilPage& page) {
+    TCoilRec r;
+    if (GetWitData(page, r) != 0)
+        return;
+    const std::uint64_t search = page.beginSearch();
+    // The model needs a positive pitch: zero divides by zero below, and a
+    // negative one would never reach the band.
+    if (!(r.Step > 0))
+        return;
+    fpu::Clear();
+    const double perLayer = Store(ld(r.A) / r.Step);
+    if (fpu::Faulted())
+        return;
+
+    // The count rises in hundredths of a turn; the geometry of each step is
+    // taken from the count before the addition.
+    struct Point {
+        double wit, ti, dsr, inductance;
+    };
+    Point previous{0, 0, 0, 0};
+    bool havePrevious = false;
+    Point result;
+    const ld L = r.L;
+    const ld tolerance = L / 100;
+    const ld ceiling = L + L / 100;
+    double wit = 0;
+    for (;;) {
+        page.processEvents();
+        if (!page.isCurrentSearch(search))
+            return; // a newer search of this page runs or has run
+        const double layers = Store(ld(wit) / perLayer);
+        const double ti = Store(ld(layers) * r.Step);
+        const double dsr = Store(ld(r.D2) + ti);
+        const double next = Store(0.01L + wit);
+        if (next == wit)
+            return; // the count no longer grows
+        wit = next;
+        const Wheeler w = MultiLayer(dsr, wit, r.A, ti);
+        const double inductance = Store((ld(w.numerator) / w.denominator) * 0.000001L);
+        if (fpu::Faulted())
+            return;
+        const Point here{wit, ti, dsr, inductance};
+        if (tolerance > std::fabs(inductance - L)) {
+            result = here;
+            break;
+        }
+        // Below about one turn a step can jump over the whole band: then take
+        // the count on either side that comes nearer, the lower on a tie.
+        if (inductance > ceiling) {
+            result = (havePrevious &&
+                      std::fabs(previous.inductance - L) <= std::fabs(inductance - L))
+                         ? previous
+                         : here;
+            break;
+        }
+        previous = here;
+        havePrevious = true;
+    }
+    r.Wit = result.wit;
+    r.Ti = result.ti;
+    r.Dsr = result.dsr;
+    r.Len = Store((kPi * r.Dsr) * r.Wit);
+    r.Re = Store((kCopper * r.Len) / (((0.5L * r.Diam) * kPi) * (0.5L * r.Diam)));
+    if (fpu::Faulted())
+        return;
+
+    const char sep = page.decimalSeparator();
+    page.setCaption("WitLabel", Caption("Число витков = ", r.Wit, 2, sep));
+    page.setCaption("DiamLabel", Caption("Толщина намотки = ", ld(r.Ti) * 1000, 2, sep, " [мм]"));
+    page.setCaption("VitlenLabel", Caption("Длина провода = ", r.Len, 2, sep, " м"));
+    page.setCaption("VitReLabel", Caption("Сопротивление катушки = ", r.Re, 2, sep, " Ом"));
+    page.setCaption("VitDLabel", Caption("Диаметр провода = ", ld(r.Diam) * 1000, 2, sep, " мм"));
+}
+
+// ---- Single-layer page ------------------------------------------------------
+
+int GetOdnoslData(CoilPage& page, TCoilRec& rec) {
+    static const Field fields[] = {{"OdnVitEdit", 1.0L, &TCoilRec::Wit},
+                                   {"OdnDiamEdit", 0.001L, &TCoilRec::D2},
+                                   {"OdnLengthEdit", 0.001L, &TCoilRec::A}};
+    return ReadFields(page, rec, fields);
+}
+
+void OdnoslCalc(CoilPage& page) {
+    TCoilRec r;
+    if (GetOdnoslData(page, r) != 0)
+        return;
+    fpu::Clear();
+    const ld rc = 100 * ld(r.D2) / 2;
+    const ld a = r.A;
+    auto wheeler = [&](ld denominator) {
+        return Store((0.394L * (rc * rc)) * (ld(r.Wit) * r.Wit) / denominator);
+    };
+    std::optional<double> inductance;
+    if (a > ld(r.D2) / 3) {
+        inductance = wheeler(9 * rc + 1000 * a);
+    } else if (ld(r.D2) / 3 > a && a > ld(r.D2) / 20) {
+        const ld lc = 100 * a;
+        inductance = wheeler((9 - rc / (lc * 5)) * rc + lc * 10);
+    }
+    if (fpu::Faulted())
+        return;
+    // No formula covers a length of exactly a third of the diameter, nor one
+    // of a twentieth or less: the label then shows its prefix alone.
+    page.setCaption("IndOdnosl", inductance ? Caption("Индуктивность = ", *inductance, 3,
+                                                      page.decimalSeparator(), " [мкГн]")
+                                            : "Индуктивность = ");
+}
+
+} // namespace calc

@@ -1,0 +1,57 @@
+// A page held in memory: edits and labels by name, with the start texts of
+// the four pages. The command line and the tests drive the engine through it.
+#pragma once
+
+#include "coil_page.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace calc {
+
+class MemoryPage : public CoilPage {
+public:
+    explicit MemoryPage(char separator = '.');
+
+    std::string editText(std::string_view edit) const override;
+    void setCaption(std::string_view label, const std::string& caption) override;
+    bool isChecked(std::string_view radioButton) const override;
+    void setEditEnabled(std::string_view edit, bool enabled) override;
+    void showMessage(const std::string& text) override;
+    char decimalSeparator() const override { return m_separator; }
+    void processEvents() override;
+
+    bool hasEdit(std::string_view edit) const;
+    void setEditText(std::string_view edit, std::string text);
+    bool isEditEnabled(std::string_view edit) const;
+    std::string caption(std::string_view label) const;
+    void setChecked(std::string_view radioButton); // checks it, clears the other of the group
+    void setSeparator(char separator) { m_separator = separator; }
+
+    // What the engine did, for tests and the command line.
+    std::vector<std::string> messages;      // showMessage texts, in order
+    std::vector<std::string> labelsWritten; // names, in writing order
+    int eventDispatches = 0;
+    // Runs inside processEvents(), as the window's pending events would.
+    std::function<void()> onProcessEvents;
+
+private:
+    struct Edit {
+        std::string name, text;
+        bool enabled = true;
+    };
+    struct Label {
+        std::string name, caption;
+    };
+    Edit* findEdit(std::string_view name);
+    const Edit* findEdit(std::string_view name) const;
+
+    char m_separator;
+    std::vector<Edit> m_edits;
+    std::vector<Label> m_labels;
+    bool m_attenuation = false;
+};
+
+} // namespace calc

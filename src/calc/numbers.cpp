@@ -1,0 +1,343 @@
+#include "numbers.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace calc {
+
+ConversionError::ConversionError(const std::string& text)
+    : std::runtime_error("'" + text + "' is not a valid floating point value") {}
+
+namespace {
+
+using u128 = unsigned __int128;
+
+// Powers of ten that long double holds exactly (10^27 = 2^27 * 5^27 and
+// 5^27 < 2^64), and the powers of five up to 5^27.
+constexpr int kExactPowers = 27;
+
+long double ExactPowerOfTen(int n) {
+    static const long double table[] = {
+        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+        1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+        1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    return table[n];
+}
+
+std::uint64_t PowerOfFive(int n) {
+    std::uint64_t p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 5;
+    return p;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+long double ParseNumber(std::string_view text, char separator) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto skipBlanks = [&] {
+        while (i < n && text[i] == ' ')
+            ++i;
+    };
+    auto invalid = [&]() -> long double { throw ConversionError(std::string(text)); };
+
+    skipBlanks();
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+
+    // All digits of the integer and fraction parts, leading zeros dropped.
+    std::string digits;
+    std::uint64_t mantissa = 0;
+    bool consumed = false;
+    int fractionDigits = 0;
+    auto takeDigits = [&](bool fraction) {
+        while (i < n && IsDigit(text[i])) {
+            consumed = true;
+            if (!(digits.empty() && text[i] == '0'))
+                digits.push_back(text[i]);
+            if (digits.size() <= 19 && !digits.empty())
+                mantissa = mantissa * 10 + static_cast<unsigned>(text[i] - '0');
+            if (fraction)
+                ++fractionDigits;
+            ++i;
+        }
+    };
+    takeDigits(false);
+    if (i < n && text[i] == separator) {
+        consumed = true;
+        ++i;
+        takeDigits(true);
+    }
+    if (!consumed)
+        return invalid();
+
+    long exponent = 0;
+    if (i < n && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
+        while (i < n && IsDigit(text[i]) && exponent < 500)
+            exponent = exponent * 10 + (text[i++] - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    skipBlanks();
+    if (i != n)
+        return invalid();
+
+    long double value;
+    const long scale = exponent - fractionDigits;
+    if (digits.empty()) {
+        value = 0;
+    } else if (digits.size() <= 19 && scale >= -kExactPowers && scale <= kExactPowers) {
+        // Both operands are exact, so one operation rounds correctly.
+        const long double m = static_cast<long double>(mantissa);
+        value = scale >= 0 ? m * ExactPowerOfTen(static_cast<int>(scale))
+                           : m / ExactPowerOfTen(static_cast<int>(-scale));
+    } else {
+        // Digits and a decimal exponent, no decimal point: the C library's
+        // correctly rounded conversion, whatever the process locale.
+        std::string literal = digits + "e" + std::to_string(scale);
+        errno = 0;
+        value = std::strtold(literal.c_str(), nullptr);
+        if (std::isinf(value))
+            return invalid();
+    }
+    return negative ? -value : value;
+}
+
+namespace {
+
+// |value| as 0.d1...d18 x 10^E: eighteen significant digits rounded to
+// nearest, ties to even, and E.
+struct Decimal18 {
+    char digits[18];
+    int exponent;
+};
+
+// Exact integer arithmetic on the 64-bit mantissa for the usual range of
+// results (1e-9 to 1e45); returns false outside it.
+bool FastDecimal18(long double v, Decimal18& out) {
+    int e2;
+    const long double f = std::frexp(v, &e2); // v = f * 2^e2, f in [0.5, 1)
+    const std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(f, 64));
+    // v = m * 2^(e2 - 64); an estimate of E, low by at most one.
+    int E = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521L)) + 1;
+    const u128 low = 100000000000000000ULL;  // 10^17
+    const u128 high = 1000000000000000000ULL; // 10^18
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int q = 18 - E; // want round(v * 10^q), between 10^17 and 10^18
+        if (q > kExactPowers || q < -kExactPowers)
+            return false;
+        u128 floorPart;
+        int half; // remainder compared with one half: -1, 0, 1
+        bool tooBig = false;
+        if (q >= 0) {
+            const u128 p = static_cast<u128>(m) * PowerOfFive(q);
+            const int shift = -(e2 - 64 + q);
+            if (shift <= 0) {
+                tooBig = true;
+                floorPart = 0;
+                half = 0;
+            } else if (shift >= 127) {
+                floorPart = 0;
+                half = -1;
+            } else {
+                floorPart = p >> shift;
+                const u128 rem = p & ((static_cast<u128>(1) << shift) - 1);
+                const u128 halfUnit = static_cast<u128>(1) << (shift - 1);
+                half = rem < halfUnit ? -1 : (rem == halfUnit ? 0 : 1);
+            }
+        } else {
+            const int t = -q;
+            const int x = e2 - 64 - t;
+            u128 num = m, den = PowerOfFive(t);
+            if (x >= 0) {
+                if (x > 63) {
+                    tooBig = true;
+                } else {
+                    num <<= x;
+                }
+            } else {
+                den <<= -x;
+            }
+            if (tooBig) {
+                floorPart = 0;
+                half = 0;
+            } else {
+                floorPart = num / den;
+                const u128 rem2 = (num % den) * 2;
+                half = rem2 < den ? -1 : (rem2 == den ? 0 : 1);
+            }
+        }
+        if (tooBig || floorPart >= high) {
+            ++E;
+            continue;
+        }
+        if (floorPart < low) {
+            --E;
+            continue;
+        }
+        u128 n = floorPart;
+        if (half > 0 || (half == 0 && (n & 1)))
+            ++n;
+        if (n == high) {
+            n = low;
+            ++E;
+        }
+        auto d = static_cast<std::uint64_t>(n);
+        for (int k = 17; k >= 0; --k) {
+            out.digits[k] = static_cast<char>('0' + d % 10);
+            d /= 10;
+        }
+        out.exponent = E;
+        return true;
+    }
+    return false;
+}
+
+Decimal18 ToDecimal18(long double v) {
+    Decimal18 d;
+    if (FastDecimal18(v, d))
+        return d;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Le", v); // d.ddddddddddddddddde+XX
+    d.digits[0] = buf[0];
+    for (int k = 1; k < 18; ++k)
+        d.digits[k] = buf[k + 1];
+    d.exponent = std::atoi(buf + 20) + 1;
+    return d;
+}
+
+std::string ZeroText(int decimals, char separator) {
+    std::string s = "0";
+    s.push_back(separator);
+    s.append(static_cast<std::size_t>(decimals), '0');
+    return s;
+}
+
+} // namespace
+
+std::string FormatResult(long double value, int decimals, char separator) {
+    if (!std::isfinite(value))
+        return std::string();
+    if (value == 0)
+        return ZeroText(decimals, separator);
+    const bool negative = value < 0;
+    Decimal18 d = ToDecimal18(std::fabs(value));
+    int E = d.exponent;
+    const int k = E + decimals;
+    if (k < 0)
+        return ZeroText(decimals, separator);
+
+    char kept[6];
+    int count = k < 5 ? k : 5;
+    if (count == 0) {
+        if (d.digits[0] < '5')
+            return ZeroText(decimals, separator);
+        kept[0] = '1';
+        count = 1;
+        ++E;
+    } else {
+        for (int j = 0; j < count; ++j)
+            kept[j] = d.digits[j];
+        if (d.digits[count] >= '5') {
+            int j = count - 1;
+            while (j >= 0 && kept[j] == '9')
+                kept[j--] = '0';
+            if (j >= 0) {
+                ++kept[j];
+            } else {
+                kept[0] = '1';
+                count = 1;
+                ++E;
+            }
+        }
+    }
+    while (count > 0 && kept[count - 1] == '0')
+        --count;
+    if (count == 0)
+        return ZeroText(decimals, separator);
+
+    std::string s;
+    if (negative)
+        s.push_back('-');
+    if (E > 5) {
+        s.push_back(kept[0]);
+        if (count > 1) {
+            s.push_back(separator);
+            s.append(kept + 1, static_cast<std::size_t>(count - 1));
+        }
+        s.push_back('E');
+        std::string power = std::to_string(E - 1);
+        if (static_cast<int>(power.size()) < decimals)
+            s.append(static_cast<std::size_t>(decimals) - power.size(), '0');
+        s += power;
+        return s;
+    }
+    int next = 0; // next kept digit to write
+    if (E <= 0) {
+        s.push_back('0');
+    } else {
+        for (int j = 0; j < E; ++j)
+            s.push_back(next < count ? kept[next++] : '0');
+    }
+    s.push_back(separator);
+    int written = 0;
+    if (E < 0) {
+        const int zeros = -E < decimals ? -E : decimals;
+        s.append(static_cast<std::size_t>(zeros), '0');
+        written = zeros;
+    }
+    for (; written < decimals; ++written)
+        s.push_back(next < count ? kept[next++] : '0');
+    return s;
+}
+
+std::string ChangeSeparator(std::string text, char separator) {
+    for (char& c : text)
+        if (c == '.' || c == ',')
+            c = separator;
+    return text;
+}
+
+char32_t CheckKey(char32_t key, char separator) {
+    if (key == 8 || (key >= U'0' && key <= U'9'))
+        return key;
+    if (key == U',' || key == U'.')
+        return static_cast<char32_t>(static_cast<unsigned char>(separator));
+    return 0;
+}
+
+long double Power(long double x, long double y) {
+    if (y == 0)
+        return 1;
+    if (x == 0 && y > 0)
+        return 0;
+    if (y == std::trunc(y) && std::fabs(y) <= 2147483647.0L) {
+        const long long exponent = static_cast<long long>(y);
+        unsigned long long n = static_cast<unsigned long long>(exponent < 0 ? -exponent : exponent);
+        long double base = x;
+        long double result = 1;
+        while (n > 0) {
+            while ((n & 1) == 0) {
+                n >>= 1;
+                base *= base;
+            }
+            --n;
+            result *= base;
+        }
+        return exponent < 0 ? 1 / result : result;
+    }
+    return std::exp(y * std::log(x));
+}
+
+} // namespace calc
