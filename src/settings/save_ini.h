@@ -53,4 +53,14 @@ void LoadForm(SavedForm& form, bool withBounds);
 void SaveForm(SavedForm& form, bool withBounds,
               const std::function<void(const QString&)>& showMessage);
 
+class IniFile;
+
+// The steps of LoadForm and SaveForm, for one open settings file. A component
+// whose object is not of its kind raises an error.
+void LoadControls(IniFile& ini, SavedForm& form);
+void LoadControl(IniFile& ini, const Component& component);
+void SaveControls(IniFile& ini, SavedForm& form,
+                  const std::function<void(const QString&)>& showMessage);
+void SaveControl(IniFile& ini, const Component& component);
+
 } // namespace tarvelo

@@ -1,0 +1,282 @@
+#include "ini_file.h"
+
+#include "cp1251.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <climits>
+#include <stdexcept>
+
+namespace tarvelo {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QString trimBlanks(const QString& s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && isBlank(s[begin]))
+        ++begin;
+    while (end > begin && isBlank(s[end - 1]))
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+// A line break or NUL inside a value would split its line and could forge
+// other keys or sections; they are written as blanks.
+QString singleLine(QString value)
+{
+    for (QChar& c : value) {
+        if (c == u'\r' || c == u'\n' || c == QChar(0))
+            c = u' ';
+    }
+    return value;
+}
+
+} // namespace
+
+IniFile::IniFile(const QString& path)
+    : path_(path)
+{
+    if (path.isEmpty())
+        throw std::invalid_argument("No settings file name");
+}
+
+IniFile::~IniFile() = default;
+
+void IniFile::throwWriteError() const
+{
+    throw IniWriteError(("Unable to write to " + QFileInfo(path_).absoluteFilePath()).toStdString());
+}
+
+IniFile::Line IniFile::parseLine(const QByteArray& raw)
+{
+    Line line;
+    line.raw = raw;
+    QString text;
+    // Bytes that are no Windows-1251 text (binary junk) make a line that
+    // nothing reads; it is still kept when the file is rewritten.
+    if (raw.contains('\0') || !codec_->decode(raw, &text))
+        return line;
+    const QString trimmed = trimBlanks(text);
+    if (trimmed.startsWith(u'[')) {
+        const qsizetype close = trimmed.indexOf(u']');
+        if (close < 0)
+            return line;
+        line.kind = Line::Section;
+        line.name = trimBlanks(trimmed.mid(1, close - 1)).toCaseFolded();
+        return line;
+    }
+    if (trimmed.startsWith(u';'))
+        return line;
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq < 0)
+        return line;
+    const QString key = trimBlanks(text.left(eq));
+    if (key.isEmpty())
+        return line;
+    line.kind = Line::Key;
+    line.name = key.toCaseFolded();
+    line.value = text.mid(eq + 1);
+    return line;
+}
+
+void IniFile::load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    if (!codec_)
+        codec_ = std::make_unique<Cp1251Codec>();
+    QFile file(path_);
+    if (!file.exists())
+        return;
+    if (QFileInfo(path_).isDir() || !file.open(QIODevice::ReadOnly)) {
+        unreadable_ = true;
+        return;
+    }
+    QByteArray content = file.read(kMaxFileBytes + 1);
+    if (content.size() > kMaxFileBytes) {
+        truncated_ = true;
+        content.truncate(kMaxFileBytes);
+        // The last line may be cut anywhere: leave it out.
+        content.truncate(content.lastIndexOf('\n') + 1);
+    }
+    qsizetype start = 0;
+    while (start < content.size()) {
+        qsizetype end = content.indexOf('\n', start);
+        if (end < 0)
+            end = content.size();
+        qsizetype lineEnd = end;
+        if (lineEnd > start && content[lineEnd - 1] == '\r')
+            --lineEnd;
+        lines_.push_back(parseLine(content.mid(start, lineEnd - start)));
+        start = end + 1;
+    }
+}
+
+long IniFile::findSection(const QString& folded) const
+{
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind == Line::Section && lines_[i].name == folded)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+long IniFile::findKey(long header, const QString& folded) const
+{
+    for (size_t i = static_cast<size_t>(header) + 1; i < lines_.size(); ++i) {
+        if (lines_[i].kind == Line::Section)
+            break;
+        if (lines_[i].kind == Line::Key && lines_[i].name == folded)
+            return static_cast<long>(i);
+    }
+    return -1;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def)
+{
+    load();
+    const long header = findSection(section.toCaseFolded());
+    if (header < 0)
+        return def;
+    const long at = findKey(header, key.toCaseFolded());
+    if (at < 0)
+        return def;
+    return lines_[static_cast<size_t>(at)].value.left(kMaxValueLength);
+}
+
+bool IniFile::parseInteger(const QString& text, int* value)
+{
+    const QString s = trimBlanks(text);
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'-' || s[i] == u'+')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    int base = 10;
+    if (i < s.size() && s[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == s.size())
+        return false;
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long magnitude = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (base == 16 && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (base == 16 && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return false;
+        magnitude = magnitude * base + digit;
+        if (magnitude > limit)
+            return false;
+    }
+    *value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+int IniFile::ReadInteger(const QString& section, const QString& key, int def)
+{
+    const QString text = ReadString(section, key, QString());
+    int value;
+    return parseInteger(text, &value) ? value : def;
+}
+
+bool IniFile::ReadBool(const QString& section, const QString& key, bool def)
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::beginWrite()
+{
+    if (out_)
+        return;
+    load();
+    // A file we could not read whole would lose its other sections.
+    if (unreadable_ || truncated_)
+        throwWriteError();
+    auto out = std::make_unique<QSaveFile>(path_);
+    if (!out->open(QIODevice::WriteOnly))
+        throwWriteError();
+    out_ = std::move(out);
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    beginWrite();
+    Line entry;
+    entry.kind = Line::Key;
+    entry.name = key.toCaseFolded();
+    entry.value = singleLine(value);
+    entry.raw = codec_->encode(key) + '=' + codec_->encode(entry.value);
+
+    const long header = findSection(section.toCaseFolded());
+    if (header < 0) {
+        Line head;
+        head.kind = Line::Section;
+        head.name = section.toCaseFolded();
+        head.raw = '[' + codec_->encode(section) + ']';
+        lines_.push_back(std::move(head));
+        lines_.push_back(std::move(entry));
+        return;
+    }
+    const long at = findKey(header, entry.name);
+    if (at >= 0) {
+        lines_[static_cast<size_t>(at)] = std::move(entry);
+        return;
+    }
+    // After the section's last key, so blank lines or comments that separate
+    // it from the next section stay where they are.
+    size_t insertAt = static_cast<size_t>(header) + 1;
+    for (size_t i = insertAt; i < lines_.size() && lines_[i].kind != Line::Section; ++i) {
+        if (lines_[i].kind == Line::Key)
+            insertAt = i + 1;
+    }
+    lines_.insert(lines_.begin() + static_cast<long>(insertAt), std::move(entry));
+}
+
+void IniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void IniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniFile::commit()
+{
+    if (!out_)
+        return;
+    QByteArray content;
+    for (const Line& line : lines_) {
+        content += line.raw;
+        content += "\r\n";
+    }
+    const bool ok = out_->write(content) == content.size() && out_->commit();
+    out_.reset();
+    if (!ok)
+        throwWriteError();
+}
+
+} // namespace tarvelo

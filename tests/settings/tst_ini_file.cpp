@@ -1,0 +1,359 @@
+// The INI class on its own: reading, writing, encoding and damaged files.
+#include "ini_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tarvelo::IniFile;
+using tarvelo::IniWriteError;
+
+// Byte strings that may hold NUL bytes.
+#define BYTES(literal) QByteArray(literal, sizeof(literal) - 1)
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestIniFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(dir_.isValid());
+        path_ = dir_.filePath(QStringLiteral("t.ini"));
+        QFile::remove(path_);
+    }
+
+    void readRules_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        const QByteArray basic = "[MainForm]\r\nTop=183\r\n[LInEdit]\r\nText=5100\r\n";
+        QTest::newRow("CR LF") << basic << "LInEdit" << "Text" << "5100";
+        QTest::newRow("LF only") << QByteArray("[A]\nk=1\n[LInEdit]\nText=42\n")
+                                 << "LInEdit" << "Text" << "42";
+        QTest::newRow("no final line end") << QByteArray("[LInEdit]\r\nText=7")
+                                           << "LInEdit" << "Text" << "7";
+        QTest::newRow("section in capitals") << QByteArray("[LINEDIT]\r\nText=9\r\n")
+                                             << "LInEdit" << "Text" << "9";
+        QTest::newRow("key in small letters") << QByteArray("[LInEdit]\r\ntext=8\r\n")
+                                              << "LInEdit" << "Text" << "8";
+        QTest::newRow("Cyrillic section, other case")
+            << QByteArray("[\xcf\xd0\xce\xc1\xc0]\r\nk=1\r\n") // "ПРОБА"
+            << QString::fromUtf8("проба") << "K" << "1";
+        QTest::newRow("Windows-1251 value")
+            << QByteArray("[GroupBox2]\r\nCaption=\xd7\xe5\xe3\xee \xe8\xe7\xe2\xee\xeb\xe8\xf2\xe5?\r\n")
+            << "GroupBox2" << "Caption" << QString::fromUtf8("Чего изволите?");
+        QTest::newRow("euro sign byte") << QByteArray("[S]\r\nk=\x88\r\n")
+                                        << "S" << "k" << QString::fromUtf8("€");
+        QTest::newRow("missing section") << basic << "REdit" << "Text" << "dflt";
+        QTest::newRow("missing key") << basic << "LInEdit" << "Caption" << "dflt";
+        QTest::newRow("key of another section") << basic << "MainForm" << "Text" << "dflt";
+        QTest::newRow("key before any section") << QByteArray("Text=1\r\n[LInEdit]\r\n")
+                                                << "LInEdit" << "Text" << "dflt";
+        QTest::newRow("equals sign in value") << QByteArray("[S]\r\nk=a=b\r\n") << "S" << "k" << "a=b";
+        QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << "S" << "k" << "";
+        QTest::newRow("blanks around key and header")
+            << QByteArray("  [ S ]  \r\n  k\t= v \r\n") << "S" << "k" << " v ";
+        QTest::newRow("first of two keys") << QByteArray("[S]\r\nk=1\r\nK=2\r\n") << "S" << "k" << "1";
+        QTest::newRow("first of two sections") << QByteArray("[S]\r\nk=1\r\n[s]\r\nk=2\r\n")
+                                               << "S" << "k" << "1";
+        QTest::newRow("comment line") << QByteArray("[S]\r\n;k=1\r\nk=2\r\n") << "S" << "k" << "2";
+        QTest::newRow("junk lines around a good one")
+            << BYTES("[S]\r\n\x01\x02\xff\xfe\r\nnot a key\r\n=nokey\r\nk=ok\r\n\x00\x00=\r\n")
+            << "S" << "k" << "ok";
+        QTest::newRow("NUL in the line") << BYTES("[S]\r\nk=a\0b\r\n") << "S" << "k" << "dflt";
+        QTest::newRow("byte Windows-1251 leaves undefined")
+            << QByteArray("[S]\r\nk=a\x98\r\nj=2\r\n") << "S" << "k" << "dflt";
+        QTest::newRow("header without bracket keeps previous section")
+            << QByteArray("[S]\r\n[T\r\nk=3\r\n") << "S" << "k" << "3";
+    }
+
+    void readRules()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        writeAll(path_, file);
+        IniFile ini(path_);
+        QCOMPARE(ini.ReadString(section, key, QStringLiteral("dflt")), expected);
+    }
+
+    void missingFileGivesDefaultsAndIsNotCreated()
+    {
+        IniFile ini(path_);
+        QCOMPARE(ini.ReadString("S", "k", "-1"), QStringLiteral("-1"));
+        QCOMPARE(ini.ReadInteger("MainForm", "Top", 10), 10);
+        QCOMPARE(ini.ReadBool("S", "State", true), true);
+        QVERIFY(!QFile::exists(path_));
+    }
+
+    void directoryInPlaceOfFileReadsDefaults()
+    {
+        QVERIFY(QDir().mkpath(path_));
+        IniFile ini(path_);
+        QCOMPARE(ini.ReadString("S", "k", "d"), QStringLiteral("d"));
+        QVERIFY(QDir().rmdir(path_));
+    }
+
+    void integers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("value");
+        QTest::newRow("decimal") << "183" << true << 183;
+        QTest::newRow("negative") << "-25" << true << -25;
+        QTest::newRow("plus sign") << "+7" << true << 7;
+        QTest::newRow("zero") << "0" << true << 0;
+        QTest::newRow("blanks around") << " 42\t" << true << 42;
+        QTest::newRow("dollar hex") << "$1F" << true << 31;
+        QTest::newRow("0x hex") << "0x1f" << true << 31;
+        QTest::newRow("0X hex") << "0X10" << true << 16;
+        QTest::newRow("negative hex") << "-$10" << true << -16;
+        QTest::newRow("largest") << "2147483647" << true << 2147483647;
+        QTest::newRow("smallest") << "-2147483648" << true << int(-2147483647 - 1);
+        QTest::newRow("too large") << "2147483648" << false << 0;
+        QTest::newRow("far too large") << "99999999999999999999999" << false << 0;
+        QTest::newRow("hex too large") << "$FFFFFFFF" << false << 0;
+        QTest::newRow("empty") << "" << false << 0;
+        QTest::newRow("sign alone") << "-" << false << 0;
+        QTest::newRow("dollar alone") << "$" << false << 0;
+        QTest::newRow("0x alone") << "0x" << false << 0;
+        QTest::newRow("trailing letters") << "12a" << false << 0;
+        QTest::newRow("hex digit in decimal") << "1f" << false << 0;
+        QTest::newRow("fraction") << "1.5" << false << 0;
+        QTest::newRow("two signs") << "--1" << false << 0;
+        QTest::newRow("inner blank") << "1 2" << false << 0;
+        QTest::newRow("Arabic-Indic digit") << QString::fromUtf8("\u0663") << false << 0;
+    }
+
+    void integers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(int, value);
+        writeAll(path_, "[S]\r\nk=" + text.toUtf8() + "\r\n");
+        IniFile ini(path_);
+        QCOMPARE(ini.ReadInteger("S", "k", -99), valid ? value : -99);
+        QCOMPARE(ini.ReadBool("S", "k", true), valid ? value != 0 : true);
+        QCOMPARE(ini.ReadBool("S", "k", false), valid ? value != 0 : false);
+    }
+
+    void writeIntoEmptyPlace()
+    {
+        {
+            IniFile ini(path_);
+            ini.WriteInteger("MainForm", "Top", -5);
+            ini.WriteString("LInEdit", "Text", "5100");
+            ini.WriteBool("Box", "State", true);
+            ini.WriteBool("Box2", "State", false);
+            // Nothing reaches the disk before the commit.
+            QVERIFY(!QFile::exists(path_));
+            ini.commit();
+        }
+        QCOMPARE(readAll(path_), QByteArray("[MainForm]\r\nTop=-5\r\n[LInEdit]\r\nText=5100\r\n"
+                                            "[Box]\r\nState=1\r\n[Box2]\r\nState=0\r\n"));
+    }
+
+    void writeKeepsOtherLines_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("replace where it stands, add at end of section and file")
+            << QByteArray("; kept\r\n[Other]\r\nx = 1 \r\n\r\n[s]\r\nA=1\r\nTEXT=old\r\nB=2\r\n\r\n[Z]\r\nz=9\r\n")
+            << QByteArray("; kept\r\n[Other]\r\nx = 1 \r\n\r\n[s]\r\nA=1\r\nText=new\r\nB=2\r\nNew=n\r\n\r\n"
+                          "[Z]\r\nz=9\r\n[Fresh]\r\nk=v\r\n");
+        QTest::newRow("LF-only file comes back with CR LF")
+            << QByteArray("[Other]\nx=1\n[S]\ntext=old\n")
+            << QByteArray("[Other]\r\nx=1\r\n[S]\r\nText=new\r\nNew=n\r\n[Fresh]\r\nk=v\r\n");
+        QTest::newRow("section without keys")
+            << QByteArray("[S]\r\n[Z]\r\n")
+            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[Z]\r\n[Fresh]\r\nk=v\r\n");
+        QTest::newRow("junk lines kept byte for byte")
+            << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=old\r\n\x00\x00\r\n")
+            << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=new\r\nNew=n\r\n\x00\x00\r\n[Fresh]\r\nk=v\r\n");
+    }
+
+    void writeKeepsOtherLines()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        writeAll(path_, before);
+        IniFile ini(path_);
+        ini.WriteString("S", "Text", "new");
+        ini.WriteString("s", "New", "n");
+        ini.WriteString("Fresh", "k", "v");
+        // The same object reads what it has written.
+        QCOMPARE(ini.ReadString("S", "text", "d"), QStringLiteral("new"));
+        ini.commit();
+        QCOMPARE(readAll(path_), after);
+    }
+
+    void encoding_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Cyrillic") << QString::fromUtf8("Что получилось:")
+                                  << QByteArray("\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:");
+        QTest::newRow("Ё and ё") << QString::fromUtf8("Ёё") << QByteArray("\xa8\xb8");
+        QTest::newRow("euro") << QString::fromUtf8("€") << QByteArray("\x88");
+        QTest::newRow("Chinese") << QString::fromUtf8("a漢b") << QByteArray("a?b");
+        QTest::newRow("outside the BMP") << QString::fromUtf8("a😀b") << QByteArray("a?b");
+        QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"))
+                                        << QByteArray("a?b");
+        QTest::newRow("accented Latin") << QString::fromUtf8("é") << QByteArray("?");
+        QTest::newRow("line breaks become blanks") << QStringLiteral("1\r\n[MainForm]\nTop=1")
+                                                   << QByteArray("1  [MainForm] Top=1");
+    }
+
+    void encoding()
+    {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, bytes);
+        {
+            IniFile ini(path_);
+            ini.WriteString("S", "k", value);
+            ini.commit();
+        }
+        QCOMPARE(readAll(path_), "[S]\r\nk=" + bytes + "\r\n");
+    }
+
+    void longValueStoredWholeReadCut()
+    {
+        QString value;
+        for (int i = 0; i < 3000; ++i)
+            value += QChar(u'0' + i % 10);
+        {
+            IniFile ini(path_);
+            ini.WriteString("LInEdit", "Text", value);
+            ini.commit();
+        }
+        QCOMPARE(readAll(path_), "[LInEdit]\r\nText=" + value.toLatin1() + "\r\n");
+        IniFile ini(path_);
+        const QString back = ini.ReadString("LInEdit", "Text", "d");
+        QCOMPARE(back.size(), 2047);
+        QCOMPARE(back, value.left(2047));
+    }
+
+    void directoryInPlaceOfFileFailsAtFirstWrite()
+    {
+        QVERIFY(QDir().mkpath(path_));
+        writeAll(path_ + "/inside", "kept");
+        IniFile ini(path_);
+        try {
+            ini.WriteInteger("MainForm", "Top", 1);
+            QFAIL("no error");
+        } catch (const IniWriteError& e) {
+            QCOMPARE(QString::fromStdString(e.what()), "Unable to write to " + path_);
+        }
+        QCOMPARE(readAll(path_ + "/inside"), QByteArray("kept"));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QDir(path_).removeRecursively());
+    }
+
+    void uncommittedWritesLeaveTheFile()
+    {
+        const QByteArray before = "[S]\r\nk=old\r\n";
+        writeAll(path_, before);
+        {
+            IniFile ini(path_);
+            ini.WriteString("S", "k", "new");
+        }
+        QCOMPARE(readAll(path_), before);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
+    }
+
+    void commitFailureKeepsOldFile()
+    {
+        // The folder is moved away between the first write and the commit,
+        // so putting the new file in place fails.
+        QDir base(dir_.path());
+        QVERIFY(base.mkdir("sub"));
+        const QString inSub = dir_.filePath("sub/t.ini");
+        writeAll(inSub, "[S]\r\nk=old\r\n");
+        IniFile ini(inSub);
+        ini.WriteString("S", "k", "new");
+        QVERIFY(base.rename("sub", "moved"));
+        try {
+            ini.commit();
+            QFAIL("no error");
+        } catch (const IniWriteError& e) {
+            QCOMPARE(QString::fromStdString(e.what()), "Unable to write to " + inSub);
+        }
+        QCOMPARE(readAll(dir_.filePath("moved/t.ini")), QByteArray("[S]\r\nk=old\r\n"));
+        QVERIFY(QDir(dir_.filePath("moved")).removeRecursively());
+    }
+
+    void emptyPathRefused()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, IniFile{QString()});
+    }
+
+    void binaryFile()
+    {
+        QByteArray junk(256 * 1024, '\0');
+        QRandomGenerator rng(1234);
+        for (char& c : junk)
+            c = static_cast<char>(rng.bounded(256));
+        junk.back() = 'x';
+        writeAll(path_, junk);
+        {
+            IniFile ini(path_);
+            QCOMPARE(ini.ReadString("LInEdit", "Text", "-1"), QStringLiteral("-1"));
+            ini.WriteString("LInEdit", "Text", "5100");
+            ini.commit();
+        }
+        IniFile ini(path_);
+        QCOMPARE(ini.ReadString("LInEdit", "Text", "-1"), QStringLiteral("5100"));
+        // Every line of the junk is still there (with CR LF ends).
+        QByteArray expected = junk;
+        expected.replace("\r\n", "\n").replace('\n', "\r\n");
+        if (!expected.endsWith("\r\n"))
+            expected += "\r\n";
+        expected += "[LInEdit]\r\nText=5100\r\n";
+        QCOMPARE(readAll(path_), expected);
+    }
+
+    void hugeFileReadUpToBoundAndNotRewritten()
+    {
+        QByteArray content = "[S]\r\nk=first\r\n";
+        content += QByteArray(IniFile::kMaxFileBytes, 'x');
+        content += "\r\n[T]\r\nk=beyond\r\n";
+        writeAll(path_, content);
+        IniFile ini(path_);
+        QCOMPARE(ini.ReadString("S", "k", "d"), QStringLiteral("first"));
+        QCOMPARE(ini.ReadString("T", "k", "d"), QStringLiteral("d"));
+        QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.WriteString("S", "k", "new"));
+        QCOMPARE(QFileInfo(path_).size(), content.size());
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+QTEST_GUILESS_MAIN(TestIniFile)
+#include "tst_ini_file.moc"
