@@ -1,0 +1,191 @@
+#include "about.h"
+
+#include "about_settings.h"
+#include "desktop_open.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QSvgRenderer>
+
+const QColor TAboutForm::kLinkColour(0, 0, 255);
+const QColor TAboutForm::kPressedColour(128, 0, 128);
+
+namespace {
+
+void SetUnderline(QObject* label, bool on) {
+    auto* widget = static_cast<QLabel*>(label);
+    QFont font = widget->font();
+    font.setUnderline(on);
+    widget->setFont(font);
+}
+
+void SetColour(QObject* label, const QColor& colour) {
+    auto* widget = static_cast<QLabel*>(label);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QPixmap IconPicture(int side) {
+    // Drawn from the SVG directly so no image plug-in is needed.
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/tarvelo/icon.svg"));
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+
+} // namespace
+
+TAboutForm::TAboutForm(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_mainWindow(mainWindow) {
+    setObjectName("AboutForm");
+    setWindowTitle(QStringLiteral("О программе"));
+    QFont base = mainWindow ? mainWindow->font() : font();
+    base.setPixelSize(11);
+    setFont(base);
+    setFixedSize(366, 166);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(16, 16, 48, 48);
+    Image1->setPixmap(IconPicture(48));
+
+    Label2 = new QLabel(QStringLiteral(" - Расчет катушек индуктивности"), this);
+    Label2->setObjectName("Label2");
+    Label2->move(72, 16);
+    Label2->adjustSize();
+
+    Label1 = MakeLink("Label1", QStringLiteral("Посетить домашний сайт"), QPoint(72, 48));
+
+    Label4 = new QLabel(QString::fromUtf8(tarvelo::about::kSign), this);
+    Label4->setObjectName("Label4");
+    QFont signFont = base;
+    signFont.setPixelSize(13);
+    Label4->setFont(signFont);
+    Label4->move(72, 80);
+    Label4->adjustSize();
+
+    Label5 = MakeLink("Label5", QString::fromUtf8(tarvelo::about::kAuthorName), QPoint(88, 80));
+
+    BitBtn1 = new QPushButton(QIcon::fromTheme("dialog-ok",
+                                               style()->standardIcon(QStyle::SP_DialogOkButton)),
+                              QStringLiteral("OK"), this);
+    BitBtn1->setObjectName("BitBtn1");
+    BitBtn1->setGeometry(152, 128, 75, 25);
+    BitBtn1->setDefault(true);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QLabel* TAboutForm::MakeLink(const char* name, const QString& text, QPoint place) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setCursor(Qt::PointingHandCursor);
+    SetColour(label, kLinkColour);
+    label->move(place);
+    label->adjustSize();
+    label->installEventFilter(this);
+    return label;
+}
+
+void TAboutForm::FormShow(QObject* /*Sender*/) {
+    Label2->setText(m_mainWindow->windowTitle() +
+                    QStringLiteral(" - Расчет катушек индуктивности"));
+    Label2->adjustSize();
+}
+
+void TAboutForm::Label1Click(QObject* /*Sender*/) {
+    tarvelo::OpenWithDesktop(QUrl(QString::fromUtf8(tarvelo::about::kHomeAddress)));
+}
+void TAboutForm::Label1MouseEnter(QObject* Sender) { SetUnderline(Sender, true); }
+void TAboutForm::Label1MouseLeave(QObject* Sender) { SetUnderline(Sender, false); }
+void TAboutForm::Label1MouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    SetColour(Sender, kPressedColour);
+}
+void TAboutForm::Label1MouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    SetColour(Sender, kLinkColour);
+}
+
+void TAboutForm::Label5Click(QObject* /*Sender*/) {
+    tarvelo::OpenWithDesktop(
+        QUrl(QStringLiteral("mailto:") + QString::fromUtf8(tarvelo::about::kMailAddress)));
+}
+void TAboutForm::Label5MouseEnter(QObject* Sender) { SetUnderline(Sender, true); }
+void TAboutForm::Label5MouseLeave(QObject* Sender) { SetUnderline(Sender, false); }
+void TAboutForm::Label5MouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    SetColour(Sender, kPressedColour);
+}
+void TAboutForm::Label5MouseUp(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    SetColour(Sender, kLinkColour);
+}
+
+bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
+    const bool first = watched == Label1;
+    if (!first && watched != Label5)
+        return QDialog::eventFilter(watched, event);
+    auto* label = static_cast<QLabel*>(watched);
+
+    switch (event->type()) {
+    case QEvent::Enter:
+        first ? Label1MouseEnter(label) : Label5MouseEnter(label);
+        break;
+    case QEvent::Leave:
+        first ? Label1MouseLeave(label) : Label5MouseLeave(label);
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            m_pressedLabel = label;
+        const QPoint pos = mouse->position().toPoint();
+        first ? Label1MouseDown(label, mouse->button(), mouse->modifiers(), pos)
+              : Label5MouseDown(label, mouse->button(), mouse->modifiers(), pos);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        // The label holds the mouse from press to release, so the release
+        // comes here even outside it; only a release over it is a click.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint pos = mouse->position().toPoint();
+        const bool click = mouse->button() == Qt::LeftButton && m_pressedLabel == label &&
+                           label->rect().contains(pos);
+        if (mouse->button() == Qt::LeftButton)
+            m_pressedLabel = nullptr;
+        if (click)
+            first ? Label1Click(label) : Label5Click(label);
+        first ? Label1MouseUp(label, mouse->button(), mouse->modifiers(), pos)
+              : Label5MouseUp(label, mouse->button(), mouse->modifiers(), pos);
+        return true;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutForm::reject() {
+    if (m_closing)
+        QDialog::reject();
+}
+
+void TAboutForm::closeEvent(QCloseEvent* event) {
+    m_closing = true;
+    QDialog::closeEvent(event);
+    m_closing = false;
+}
+
+void TAboutForm::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        m_placement.BeforeShow(this, m_mainWindow);
+        FormShow(this);
+    }
+    QDialog::setVisible(visible);
+}

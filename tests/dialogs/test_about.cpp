@@ -1,0 +1,197 @@
+// The About box: its line from the main window's caption, the link labels'
+// looks and clicks (through a recording opener, never a real browser), and
+// the help file's location.
+#include "about.h"
+#include "about_settings.h"
+#include "desktop_open.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <stdexcept>
+
+class TestAboutForm : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void oneLineAtEveryShowing();
+    void linkMouse_data();
+    void linkMouse();
+    void hoverUnderlinesOnlyWhileOver();
+    void staysOpenAfterALink();
+    void escapeDoesNotCloseButOkAndFrameDo();
+    void pictureIsDrawn();
+    void helpFileIsInTheWorkingDirectory();
+    void openerFailuresStaySilent();
+
+private:
+    QLabel* link(const QString& name) { return m_about->findChild<QLabel*>(name); }
+
+    std::unique_ptr<QWidget> m_main;
+    std::unique_ptr<TAboutForm> m_about;
+    QList<QUrl> m_opened;
+};
+
+void TestAboutForm::init() {
+    m_opened.clear();
+    tarvelo::SetDesktopOpener([this](const QUrl& url) { m_opened << url; });
+    m_main = std::make_unique<QWidget>();
+    m_main->setWindowTitle("Tarvelo - 1.02 beta");
+    m_about = std::make_unique<TAboutForm>(m_main.get());
+}
+
+void TestAboutForm::cleanup() {
+    m_about.reset();
+    m_main.reset();
+    tarvelo::SetDesktopOpener({});
+}
+
+void TestAboutForm::oneLineAtEveryShowing() {
+    const QString line = QStringLiteral("Tarvelo - 1.02 beta - Расчет катушек индуктивности");
+    for (int showing = 0; showing < 3; ++showing) {
+        m_about->show();
+        QCOMPARE(m_about->Label2->text(), line);
+        QVERIFY(m_about->Label2->width() >= m_about->Label2->sizeHint().width());
+        m_about->hide();
+    }
+    m_main->setWindowTitle("Other");
+    m_about->show();
+    QCOMPARE(m_about->Label2->text(), QStringLiteral("Other - Расчет катушек индуктивности"));
+}
+
+void TestAboutForm::linkMouse_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("releaseInside");
+    QTest::addColumn<QString>("opened"); // empty: nothing opens
+
+    const QString home = QString::fromUtf8(tarvelo::about::kHomeAddress);
+    const QString mail = "mailto:" + QString::fromUtf8(tarvelo::about::kMailAddress);
+    QTest::newRow("home: left click") << "Label1" << int(Qt::LeftButton) << true << home;
+    QTest::newRow("mail: left click") << "Label5" << int(Qt::LeftButton) << true << mail;
+    QTest::newRow("home: released outside") << "Label1" << int(Qt::LeftButton) << false << "";
+    QTest::newRow("mail: released outside") << "Label5" << int(Qt::LeftButton) << false << "";
+    QTest::newRow("home: right button") << "Label1" << int(Qt::RightButton) << true << "";
+    QTest::newRow("mail: right button") << "Label5" << int(Qt::RightButton) << true << "";
+    QTest::newRow("home: middle button") << "Label1" << int(Qt::MiddleButton) << true << "";
+}
+
+void TestAboutForm::linkMouse() {
+    QFETCH(QString, label);
+    QFETCH(int, button);
+    QFETCH(bool, releaseInside);
+    QFETCH(QString, opened);
+
+    m_about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
+    QLabel* target = link(label);
+    QVERIFY(target);
+    const auto colour = [target] { return target->palette().color(QPalette::WindowText); };
+    QCOMPARE(colour(), QColor(0, 0, 255));
+    QCOMPARE(target->cursor().shape(), Qt::PointingHandCursor);
+
+    const auto mouseButton = Qt::MouseButton(button);
+    QTest::mousePress(target, mouseButton, {}, QPoint(3, 3));
+    QCOMPARE(colour(), QColor(128, 0, 128));
+    // Outside the label but inside the box: the label still gets the release.
+    const QPoint releaseAt = releaseInside ? QPoint(4, 4) : QPoint(-20, target->height() + 20);
+    QTest::mouseRelease(target, mouseButton, {}, releaseAt);
+    QCOMPARE(colour(), QColor(0, 0, 255));
+
+    const QList<QUrl> expected = opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)};
+    QCOMPARE(m_opened, expected);
+}
+
+void TestAboutForm::hoverUnderlinesOnlyWhileOver() {
+    m_about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
+    for (QLabel* label : {m_about->Label1, m_about->Label5}) {
+        QVERIFY(!label->font().underline());
+        QTest::mouseMove(m_about.get(), QPoint(340, 10));
+        QTest::mouseMove(label, QPoint(2, 2));
+        QTRY_VERIFY(label->font().underline());
+        QTest::mouseMove(m_about.get(), QPoint(340, 10));
+        QTRY_VERIFY(!label->font().underline());
+    }
+    QVERIFY(m_opened.isEmpty());
+}
+
+void TestAboutForm::staysOpenAfterALink() {
+    QSignalSpy finished(m_about.get(), &QDialog::finished);
+    m_about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
+    QTest::mouseClick(m_about->Label1, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseClick(m_about->Label5, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(m_opened.size(), 2);
+    QVERIFY(m_about->isVisible());
+    QCOMPARE(finished.count(), 0);
+}
+
+void TestAboutForm::escapeDoesNotCloseButOkAndFrameDo() {
+    QSignalSpy finished(m_about.get(), &QDialog::finished);
+    m_about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
+    QTest::keyClick(m_about.get(), Qt::Key_Escape);
+    QVERIFY(m_about->isVisible());
+    QCOMPARE(finished.count(), 0);
+
+    QTest::keyClick(m_about.get(), Qt::Key_Return);
+    QVERIFY(!m_about->isVisible());
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
+
+    m_about->show();
+    QVERIFY(m_about->close());
+    QVERIFY(!m_about->isVisible());
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(finished.at(1).at(0).toInt(), int(QDialog::Rejected));
+}
+
+void TestAboutForm::pictureIsDrawn() {
+    const QImage picture = m_about->Image1->pixmap().toImage();
+    QCOMPARE(picture.size(), QSize(48, 48));
+    // Light-blue ground in the corner, something red on the spring.
+    const QColor ground = picture.pixelColor(1, 24);
+    QVERIFY2(ground.blue() > 200 && ground.red() < 220, qPrintable(ground.name()));
+    int red = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > 150 && c.green() < 80 && c.blue() < 80;
+        }
+    QVERIFY2(red > 40, qPrintable(QString::number(red)));
+}
+
+void TestAboutForm::helpFileIsInTheWorkingDirectory() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const QUrl url = tarvelo::HelpFileUrl();
+    QVERIFY(QDir::setCurrent(before));
+
+    QVERIFY(url.isLocalFile());
+    QCOMPARE(QFileInfo(url.toLocalFile()).absoluteFilePath(),
+             QFileInfo(QDir(dir.path()).filePath("Kvelmo.chm")).absoluteFilePath());
+    tarvelo::OpenWithDesktop(url);
+    QCOMPARE(m_opened, QList<QUrl>{url});
+}
+
+void TestAboutForm::openerFailuresStaySilent() {
+    tarvelo::SetDesktopOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
+    tarvelo::OpenWithDesktop(QUrl("https://tarvelo.example.org/"));
+    m_about->show();
+    QTest::mouseClick(m_about->Label1, Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(m_about->isVisible());
+}
+
+QTEST_MAIN(TestAboutForm)
+#include "test_about.moc"
