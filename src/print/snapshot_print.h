@@ -1,11 +1,19 @@
 // Printing a snapshot of a window: its outer rectangle as the screen shows
 // it, reduced to 8 bits with a 256-entry colour table, on one page.
+//
+// The command runs in three steps that can be used on their own:
+// CaptureWindowSnapshot (before any dialog shows, so the dialog is never in
+// the picture), the print dialog (RunPrintDialog, replaceable), and
+// PaintSnapshotPage, which draws on any painter, the printer's or a test's.
 #pragma once
 
 #include <QImage>
+#include <QSize>
 
 #include <functional>
 
+class QPainter;
+class QPrintDialog;
 class QPrinter;
 class QWidget;
 
@@ -20,8 +28,29 @@ struct SnapshotPlacement {
 SnapshotPlacement PlaceSnapshot(double printableWidth, double printableHeight, int windowWidth,
                                 int windowHeight);
 
+// The window's outer rectangle (frame, title and menu bar included) as the
+// screen shows it, or as the window renders itself where the screen cannot
+// be read. Format_Indexed8 with a 256-entry colour table, frame-sized.
+QImage CaptureWindowSnapshot(QWidget* window);
+
+// Any picture reduced to Format_Indexed8 with exactly 256 colour table entries.
+QImage ReduceTo256Colours(const QImage& picture);
+
+// Draws `picture` (whose window measured `windowSize` when it was read) on a
+// printable area of `printableSize`, with the painter's origin at its top-left.
+void PaintSnapshotPage(QPainter& painter, QSize printableSize, const QImage& picture,
+                       QSize windowSize);
+
 // Shows the print dialog for `printer`; returns whether the user confirmed.
 using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)>;
+
+// Sets the choices the snapshot command offers: a page range and the
+// selection, from 1 to `pageCount` over pages 1 to 1.
+void ConfigurePrintDialog(QPrintDialog& dialog, int pageCount);
+
+// The standard runner: a QPrintDialog configured with the number of pages of
+// the "PageControl1" tab widget under `parent`, shown modally.
+bool RunPrintDialog(QPrinter& printer, QWidget* parent);
 
 // The "Печать" command: captures `window`, asks through `runDialog` (the
 // standard print dialog when empty) and prints one page. Printer errors are

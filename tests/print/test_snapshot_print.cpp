@@ -1,0 +1,436 @@
+#include "snapshot_print.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace tarvelo;
+
+namespace {
+
+// A window shaped like the program's: a menu bar and the inner page control
+// with three pages, one of them showing far more than 256 colours.
+std::unique_ptr<QMainWindow> MakeMainForm()
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->setObjectName("MainForm");
+    window->setWindowTitle("Tarvelo");
+    window->menuBar()->addMenu("Файл")->addAction("Печать");
+    window->menuBar()->addMenu("Справка");
+
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName("PageControl1");
+    QImage rainbow(300, 200, QImage::Format_RGB32);
+    {
+        QPainter p(&rainbow);
+        QLinearGradient across(0, 0, 300, 0);
+        across.setColorAt(0, Qt::red);
+        across.setColorAt(0.5, Qt::green);
+        across.setColorAt(1, Qt::blue);
+        p.fillRect(rainbow.rect(), across);
+        QLinearGradient down(0, 0, 0, 200);
+        down.setColorAt(0, QColor(255, 255, 255, 0));
+        down.setColorAt(1, QColor(0, 0, 0, 200));
+        p.fillRect(rainbow.rect(), down);
+    }
+    auto* picture = new QLabel;
+    picture->setObjectName("Rainbow");
+    picture->setPixmap(QPixmap::fromImage(rainbow));
+    tabs->addTab(picture, "Многослойная");
+    tabs->addTab(new QLabel("Однослойная"), "Однослойная");
+    tabs->addTab(new QLabel("Справка"), "Третья");
+    window->setCentralWidget(tabs);
+    window->resize(570, 402);
+    return window;
+}
+
+int DistinctColours(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> seen;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            seen.insert(line[x]);
+    }
+    return int(seen.size());
+}
+
+// The smallest rectangle holding every pixel that is not (nearly) white.
+QRect InkBounds(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    int left = rgb.width(), top = rgb.height(), right = -1, bottom = -1;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb c = line[x];
+            if (qRed(c) < 250 || qGreen(c) < 250 || qBlue(c) < 250) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+    }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool Near(const QRect& a, const QRect& b, int slack)
+{
+    return qAbs(a.left() - b.left()) <= slack && qAbs(a.top() - b.top()) <= slack
+        && qAbs(a.right() - b.right()) <= slack && qAbs(a.bottom() - b.bottom()) <= slack;
+}
+
+// Runs a poppler tool; an empty optional result means it failed (see *error).
+bool RunTool(const QString& tool, const QStringList& args, QByteArray* out, QString* error)
+{
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty()) {
+        *error = tool + " not found (scripts/deps.sh installs poppler-utils)";
+        return false;
+    }
+    QProcess process;
+    process.start(path, args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        *error = tool + " failed: " + QString::fromLocal8Bit(process.readAllStandardError());
+        return false;
+    }
+    if (out)
+        *out = process.readAllStandardOutput();
+    return true;
+}
+
+void SetUpPdf(QPrinter& printer, const QString& file, QPageLayout::Orientation orientation)
+{
+    // 72 dpi makes printer pixels PDF points, and pdftoppm -r 72 renders
+    // them one to one; the page and margins are whole points.
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setResolution(72);
+    printer.setPageSize(QPageSize(QSizeF(600, 800), QPageSize::Point, QString(),
+                                  QPageSize::ExactMatch));
+    printer.setPageOrientation(orientation);
+    printer.setPageMargins(QMarginsF(30, 40, 30, 40), QPageLayout::Point);
+}
+
+} // namespace
+
+class TestSnapshotPrint : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void captureIsFrameSizedAndEightBit();
+    void pageDrawingPlacesWholePicture_data();
+    void pageDrawingPlacesWholePicture();
+    void printsOnePdfPage_data();
+    void printsOnePdfPage();
+    void cancelPrintsNothing();
+    void standardDialogOffersRangeSelectionAndPdf();
+    void printerErrorsThrow_data();
+    void printerErrorsThrow();
+
+private:
+    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSnapshotPrint::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_window = MakeMainForm();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestSnapshotPrint::cleanup()
+{
+    // A dialog left open by a failed test must not block the next one.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        modal->close();
+    m_window.reset();
+    m_dir.reset();
+}
+
+void TestSnapshotPrint::captureIsFrameSizedAndEightBit()
+{
+    const QImage self = m_window->grab().toImage();
+    QVERIFY2(DistinctColours(self) > 256, "the fixture should need a colour reduction");
+
+    const QImage picture = CaptureWindowSnapshot(m_window.get());
+    QCOMPARE(picture.size(), m_window->frameGeometry().size());
+    QCOMPARE(picture.format(), QImage::Format_Indexed8);
+    QCOMPARE(picture.colorCount(), 256);
+    QVERIFY(DistinctColours(picture) <= 256);
+
+    // It is the window: the middle of the rainbow label matches what the
+    // window draws there, within what a 256-colour reduction loses.
+    const auto* label = m_window->findChild<QLabel*>("Rainbow");
+    QVERIFY(label);
+    const QPoint inWindow = label->mapTo(m_window.get(), label->rect().center());
+    const QPoint inPicture = inWindow + (m_window->geometry().topLeft() - m_window->frameGeometry().topLeft());
+    const QColor expected = self.pixelColor(inWindow);
+    const QColor got = picture.pixelColor(inPicture);
+    QVERIFY2(qAbs(expected.red() - got.red()) < 48 && qAbs(expected.green() - got.green()) < 48
+                 && qAbs(expected.blue() - got.blue()) < 48,
+             qPrintable(QString("window %1, picture %2").arg(expected.name(), got.name())));
+}
+
+void TestSnapshotPrint::pageDrawingPlacesWholePicture_data()
+{
+    QTest::addColumn<QSize>("printable");
+    QTest::addColumn<QRect>("expected");
+    // Window 57 x 40: fit 480 x 336.8 / 705.3 x 495 / 712.5 x 500
+    QTest::newRow("portrait") << QSize(480, 680) << QRect(48, 48, 240, 168);
+    QTest::newRow("landscape") << QSize(680, 495) << QRect(71, 71, 353, 248);
+    QTest::newRow("square") << QSize(500, 500) << QRect(71, 71, 356, 250);
+}
+
+void TestSnapshotPrint::pageDrawingPlacesWholePicture()
+{
+    QFETCH(QSize, printable);
+    QFETCH(QRect, expected);
+
+    // Red with a blue first row and column: the corner shows whether the
+    // whole picture, not a part of it, was stretched onto the rectangle.
+    QImage source(57, 40, QImage::Format_RGB32);
+    source.fill(Qt::red);
+    for (int x = 0; x < source.width(); ++x)
+        source.setPixel(x, 0, qRgb(0, 0, 255));
+    for (int y = 0; y < source.height(); ++y)
+        source.setPixel(0, y, qRgb(0, 0, 255));
+    const QImage picture = ReduceTo256Colours(source);
+    QCOMPARE(picture.format(), QImage::Format_Indexed8);
+
+    QImage page(printable, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        PaintSnapshotPage(painter, printable, picture, source.size());
+    }
+    QCOMPARE(InkBounds(page), expected);
+    QCOMPARE(page.pixel(expected.topLeft()), qRgb(0, 0, 255));
+    QCOMPARE(page.pixel(expected.bottomRight()), qRgb(255, 0, 0));
+    QCOMPARE(page.pixel(expected.center()), qRgb(255, 0, 0));
+}
+
+void TestSnapshotPrint::printsOnePdfPage_data()
+{
+    QTest::addColumn<QPageLayout::Orientation>("orientation");
+    QTest::addColumn<QSize>("printable");
+    QTest::addColumn<QPrinter::PrintRange>("range");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+
+    const QSize portrait(540, 720), landscape(740, 520);
+    QTest::newRow("all pages") << QPageLayout::Portrait << portrait << QPrinter::AllPages << 0 << 0;
+    QTest::newRow("pages 1 to 1") << QPageLayout::Portrait << portrait << QPrinter::PageRange << 1
+                                  << 1;
+    QTest::newRow("pages 1 to 3") << QPageLayout::Portrait << portrait << QPrinter::PageRange << 1
+                                  << 3;
+    QTest::newRow("selection") << QPageLayout::Portrait << portrait << QPrinter::Selection << 0 << 0;
+    QTest::newRow("landscape") << QPageLayout::Landscape << landscape << QPrinter::AllPages << 0
+                               << 0;
+}
+
+void TestSnapshotPrint::printsOnePdfPage()
+{
+    QFETCH(QPageLayout::Orientation, orientation);
+    QFETCH(QSize, printable);
+    QFETCH(QPrinter::PrintRange, range);
+    QFETCH(int, from);
+    QFETCH(int, to);
+
+    const QString file = m_dir->filePath("page.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdf(printer, file, orientation);
+
+    int runs = 0;
+    PrintWindowSnapshot(m_window.get(), printer, [&](QPrinter& chosen, QWidget* parent) {
+        ++runs;
+        if (parent != m_window.get())
+            return false;
+        // What a user could pick in the dialog; none of it may add pages.
+        chosen.setPrintRange(range);
+        if (range == QPrinter::PageRange)
+            chosen.setFromTo(from, to);
+        return true;
+    });
+    QCOMPARE(runs, 1);
+    QVERIFY(QFile::exists(file));
+
+    const QRect pageRect = printer.pageRect(QPrinter::DevicePixel).toRect();
+    QCOMPARE(pageRect.size(), printable);
+    const QSize windowSize = m_window->frameGeometry().size();
+
+    QByteArray out;
+    QString error;
+    QVERIFY2(RunTool("pdfinfo", {file}, &out, &error), qPrintable(error));
+    QVERIFY2(out.contains("\nPages:           1\n"), out.constData());
+
+    // One image, of the window's size, with no mask beside it.
+    QVERIFY2(RunTool("pdfimages", {"-list", file}, &out, &error), qPrintable(error));
+    QList<QByteArray> rows = out.split('\n').mid(2);
+    rows.removeAll(QByteArray());
+    QCOMPARE(rows.size(), 1);
+    const QList<QByteArray> cells = rows.first().simplified().split(' ');
+    QVERIFY2(cells.size() > 4, rows.first().constData());
+    QCOMPARE(cells[2], QByteArray("image"));
+    QCOMPARE(cells[3].toInt(), windowSize.width());
+    QCOMPARE(cells[4].toInt(), windowSize.height());
+
+    // The stored image is the 8-bit snapshot, pixel for pixel.
+    const QString imagePrefix = m_dir->filePath("img");
+    QVERIFY2(RunTool("pdfimages", {"-png", file, imagePrefix}, nullptr, &error), qPrintable(error));
+    const QImage stored(imagePrefix + "-000.png");
+    QCOMPARE(stored.size(), windowSize);
+    QVERIFY(DistinctColours(stored) <= 256);
+    const QImage snapshot = CaptureWindowSnapshot(m_window.get()).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(stored.convertToFormat(QImage::Format_RGB32), snapshot);
+
+    // On the page it sits where the placement rule puts it, measured from
+    // the printable area's corner.
+    const QString pagePrefix = m_dir->filePath("render");
+    QVERIFY2(RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", file, pagePrefix}, nullptr,
+                     &error),
+             qPrintable(error));
+    const QImage rendered(pagePrefix + ".png");
+    QVERIFY(!rendered.isNull());
+    const SnapshotPlacement place =
+        PlaceSnapshot(printable.width(), printable.height(), windowSize.width(), windowSize.height());
+    const QRect expected =
+        QRect(place.x, place.y, place.width, place.height).translated(pageRect.topLeft());
+    const QRect ink = InkBounds(rendered);
+    QVERIFY2(Near(ink, expected, 1),
+             qPrintable(QString("picture at %1,%2 %3x%4, expected %5,%6 %7x%8")
+                            .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
+                            .arg(expected.x()).arg(expected.y()).arg(expected.width())
+                            .arg(expected.height())));
+}
+
+void TestSnapshotPrint::cancelPrintsNothing()
+{
+    const QString file = m_dir->filePath("cancelled.pdf");
+    QPrinter printer;
+    SetUpPdf(printer, file, QPageLayout::Portrait);
+    int runs = 0;
+    PrintWindowSnapshot(m_window.get(), printer, [&](QPrinter&, QWidget*) {
+        ++runs;
+        return false;
+    });
+    QCOMPARE(runs, 1);
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(QDir(m_dir->path()).isEmpty());
+}
+
+void TestSnapshotPrint::standardDialogOffersRangeSelectionAndPdf()
+{
+    const QString file = m_dir->filePath("dialog.pdf");
+    QPrinter printer;
+    SetUpPdf(printer, file, QPageLayout::Portrait);
+
+    QPointer<QPrintDialog> seen;
+    QAbstractPrintDialog::PrintDialogOptions options;
+    int fromPage = -1, toPage = -1, minPage = -1, maxPage = -1;
+    QStringList printers;
+    int polls = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (++polls > 250) // 5 s without a dialog: let the test fail below
+                poll.stop();
+            return;
+        }
+        poll.stop();
+        if ((seen = qobject_cast<QPrintDialog*>(modal))) {
+            options = seen->options();
+            fromPage = seen->fromPage();
+            toPage = seen->toPage();
+            minPage = seen->minPage();
+            maxPage = seen->maxPage();
+            if (const auto* combo = seen->findChild<QComboBox*>("printers"))
+                for (int i = 0; i < combo->count(); ++i)
+                    printers << combo->itemText(i);
+        }
+        modal->close(); // cancels a QDialog
+    });
+    poll.start();
+    PrintWindowSnapshot(m_window.get(), printer);
+
+    QVERIFY2(polls <= 250, "no dialog appeared");
+    QVERIFY2(!seen.isNull() || fromPage >= 0, "the modal window was not a print dialog");
+    QCOMPARE(options, QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection
+                          | QAbstractPrintDialog::PrintToFile);
+    QCOMPARE(fromPage, 1);
+    QCOMPARE(toPage, 3); // the pages of PageControl1
+    QCOMPARE(minPage, 1);
+    QCOMPARE(maxPage, 1);
+    QVERIFY2(printers.filter("PDF").size() == 1, qPrintable(printers.join(", ")));
+    QVERIFY(!QFile::exists(file)); // closed means cancelled
+}
+
+void TestSnapshotPrint::printerErrorsThrow_data()
+{
+    // A printer that is not valid cannot be made on demand (it depends on
+    // the machine's print system), so only PDF failures are checked here.
+    QTest::addColumn<bool>("toPdf");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unwritable file") << true << "/nonexistent-dir/page.pdf"
+                                     << "Could not write the file \"/nonexistent-dir/page.pdf\"";
+    QTest::newRow("no output file") << true << ""
+                                    << "No printer and no output file chosen";
+}
+
+void TestSnapshotPrint::printerErrorsThrow()
+{
+    QFETCH(bool, toPdf);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+
+    QPrinter printer;
+    PrintDialogRunner choose = [&](QPrinter& chosen, QWidget*) {
+        if (toPdf) {
+            chosen.setOutputFormat(QPrinter::PdfFormat);
+            chosen.setOutputFileName(target);
+        } else {
+            chosen.setOutputFormat(QPrinter::NativeFormat);
+            chosen.setPrinterName(target);
+        }
+        return true;
+    };
+    QString thrown;
+    try {
+        PrintWindowSnapshot(m_window.get(), printer, choose);
+    } catch (const std::runtime_error& e) {
+        thrown = QString::fromStdString(e.what());
+    }
+    QCOMPARE(thrown, message);
+}
+
+QTEST_MAIN(TestSnapshotPrint)
+#include "test_snapshot_print.moc"
