@@ -115,13 +115,7 @@ long double ParseNumber(std::string_view text, char separator) {
 }
 
 namespace {
-
-// |value| as 0.d1...d18 x 10^E: eighteen significant digits rounded to
-// nearest, ties to even, and E.
-struct Decimal18 {
-    char digits[18];
-    int exponent;
-};
+using detail::Decimal18;
 
 // Exact integer arithmetic on the 64-bit mantissa for the usual range of
 // results (1e-9 to 1e45); returns false outside it.
@@ -204,10 +198,10 @@ bool FastDecimal18(long double v, Decimal18& out) {
     return false;
 }
 
-Decimal18 ToDecimal18(long double v) {
+} // namespace
+
+Decimal18 detail::ToDecimal18Printf(long double v) {
     Decimal18 d;
-    if (FastDecimal18(v, d))
-        return d;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17Le", v); // d.ddddddddddddddddde+XX
     d.digits[0] = buf[0];
@@ -216,6 +210,13 @@ Decimal18 ToDecimal18(long double v) {
     d.exponent = std::atoi(buf + 20) + 1;
     return d;
 }
+
+Decimal18 detail::ToDecimal18(long double v) {
+    Decimal18 d;
+    return FastDecimal18(v, d) ? d : ToDecimal18Printf(v);
+}
+
+namespace {
 
 std::string ZeroText(int decimals, char separator) {
     std::string s = "0";
@@ -232,7 +233,7 @@ std::string FormatResult(long double value, int decimals, char separator) {
     if (value == 0)
         return ZeroText(decimals, separator);
     const bool negative = value < 0;
-    Decimal18 d = ToDecimal18(std::fabs(value));
+    Decimal18 d = detail::ToDecimal18(std::fabs(value));
     int E = d.exponent;
     const int k = E + decimals;
     if (k < 0)

@@ -35,4 +35,16 @@ char32_t CheckKey(char32_t key, char separator);
 // by repeated squaring (reciprocal for negative y); otherwise exp(y ln x).
 long double Power(long double x, long double y);
 
+namespace detail {
+// A positive finite value as 0.d1...d18 x 10^exponent: eighteen significant
+// digits rounded to nearest, ties to even. ToDecimal18 works in exact
+// integer arithmetic where it can; ToDecimal18Printf asks the C library.
+struct Decimal18 {
+    char digits[18];
+    int exponent;
+};
+Decimal18 ToDecimal18(long double value);
+Decimal18 ToDecimal18Printf(long double value);
+} // namespace detail
+
 } // namespace calc
