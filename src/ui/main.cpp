@@ -1,0 +1,504 @@
+#include "main.h"
+
+#include "calculations.h"
+#include "error_text.h"
+#include "numbers.h"
+
+#ifdef TARVELO_HAVE_DIALOGS
+#include "about.h"
+#include "desktop_open.h"
+#include "param.h"
+#endif
+#ifdef TARVELO_HAVE_PRINT
+#include "snapshot_print.h"
+#endif
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+TMainForm* MainForm = nullptr;
+TParamForm* ParamForm = nullptr;
+TAboutForm* AboutForm = nullptr;
+
+namespace tarvelo {
+
+namespace {
+MessageBoxRunner& Runner()
+{
+    static MessageBoxRunner runner;
+    return runner;
+}
+} // namespace
+
+QString ApplicationTitle()
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const int point = name.indexOf(QLatin1Char('.'));
+    if (point >= 0)
+        name.truncate(point);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+void SetMessageBoxRunner(MessageBoxRunner runner) { Runner() = std::move(runner); }
+
+void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    if (Runner())
+        Runner()(box);
+    else
+        box.exec();
+}
+
+QString ErrorBoxText(const QString& message)
+{
+    return QString::fromStdString(calc::ErrorBoxText(message.toStdString()));
+}
+
+void ShowErrorBox(const QString& message)
+{
+    ShowMessageBox(MainForm, ErrorBoxText(message), QMessageBox::Critical);
+}
+
+} // namespace tarvelo
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+{
+    MainForm = this;
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Tarvelo - 1.02 beta"));
+    setWindowIcon(QIcon(QStringLiteral(":/tarvelo/icon.svg")));
+    QFont font = this->font();
+    font.setPixelSize(11);
+    setFont(font);
+    buildControls();
+    resize(m_outerSize);
+    move(m_outerPos);
+    tarvelo::Guarded([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm()
+{
+    cancelSearches();
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+QObject* TMainForm::object(std::string_view name) const
+{
+    const auto it = m_byName.find(std::string(name));
+    return it == m_byName.end() ? nullptr : it->second;
+}
+
+QWidget* TMainForm::widget(std::string_view name) const { return qobject_cast<QWidget*>(object(name)); }
+
+const tarvelo::ComponentList& TMainForm::components() const { return m_components; }
+
+// ---- page handlers -------------------------------------------------------
+
+QString TMainForm::senderText(QObject* Sender) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(Sender))
+        return edit->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(Sender))
+        return button->text();
+    if (auto* page = qobject_cast<QWidget*>(Sender)) {
+        // A tab page sits in the tab widget's stack; its caption is the tab's.
+        if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget())) {
+            if (auto* pages = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                return pages->tabText(pages->indexOf(page));
+        }
+    }
+    return {};
+}
+
+void TMainForm::setSenderText(QObject* Sender, const QString& text)
+{
+    // Only an edit can hold a separator; setText does nothing when the text
+    // is unchanged, and otherwise runs the edit's change handler at once.
+    if (auto* edit = qobject_cast<QLineEdit*>(Sender))
+        edit->setText(text);
+}
+
+void TMainForm::runPageHandler(QObject* Sender, void (*calculation)(calc::CoilPage&))
+{
+    setSenderText(Sender, ChangeSeparator(senderText(Sender)));
+    calculation(*this);
+}
+
+void TMainForm::CalcOptRazmF(QObject* Sender) { runPageHandler(Sender, &calc::OptRazm); }
+void TMainForm::Calc_Wit(QObject* Sender) { runPageHandler(Sender, &calc::WitCalc); }
+void TMainForm::CalcIndF(QObject* Sender) { runPageHandler(Sender, &calc::IndCalc); }
+void TMainForm::CalcOdnosl(QObject* Sender) { runPageHandler(Sender, &calc::OdnoslCalc); }
+
+void TMainForm::PlotnEditChange(QObject* Sender)
+{
+    setSenderText(Sender, ChangeSeparator(senderText(Sender)));
+}
+
+void TMainForm::DiamRadioButtonClick(QObject*) { calc::DiamRadioButtonClick(*this); }
+void TMainForm::AttRadioButtonClick(QObject*) { calc::AttRadioButtonClick(*this); }
+
+char32_t TMainForm::CheckKey(char32_t key) const { return calc::CheckKey(key, decimalSeparator()); }
+
+QString TMainForm::ChangeSeparator(const QString& text) const
+{
+    return QString::fromStdString(calc::ChangeSeparator(text.toStdString(), decimalSeparator()));
+}
+
+// ---- the engine's page ---------------------------------------------------
+
+std::string TMainForm::editText(std::string_view edit) const
+{
+    if (auto* e = qobject_cast<QLineEdit*>(object(edit)))
+        return e->text().toStdString();
+    return {};
+}
+
+void TMainForm::setCaption(std::string_view label, const std::string& caption)
+{
+    if (auto* l = qobject_cast<QLabel*>(object(label)))
+        l->setText(QString::fromStdString(caption));
+    if (onCaptionWritten)
+        onCaptionWritten(label, caption);
+}
+
+bool TMainForm::isChecked(std::string_view radioButton) const
+{
+    auto* radio = qobject_cast<QRadioButton*>(object(radioButton));
+    return radio && radio->isChecked();
+}
+
+void TMainForm::setEditEnabled(std::string_view edit, bool enabled)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(object(edit)))
+        e->setEnabled(enabled);
+}
+
+void TMainForm::showMessage(const std::string& text)
+{
+    tarvelo::ShowMessageBox(this, QString::fromStdString(text), QMessageBox::NoIcon);
+}
+
+char TMainForm::decimalSeparator() const
+{
+    const QString point = QLocale().decimalPoint();
+    if (point == QLatin1String(","))
+        return ',';
+    return '.';
+}
+
+void TMainForm::processEvents()
+{
+    // A dispatch costs about fifty iterations of the search, so look at the
+    // clock only now and then and dispatch at most every few milliseconds;
+    // a pending event then waits about 5 ms.
+    constexpr unsigned kCallsPerClockLook = 64;
+    constexpr auto kSlice = std::chrono::milliseconds(5);
+    if (++m_dispatchTick % kCallsPerClockLook != 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastDispatch < kSlice)
+        return;
+    m_lastDispatch = now;
+    QCoreApplication::processEvents();
+}
+
+// ---- events ---------------------------------------------------------------
+
+bool TMainForm::filterKey(QLineEdit* edit, QKeyEvent* key)
+{
+    QString text = key->text();
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    // Ctrl with a letter types a control character (Ctrl+V is 22), whatever
+    // text the platform attaches to the event.
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key->key() >= Qt::Key_A &&
+        key->key() <= Qt::Key_Z)
+        text = QChar(char16_t(key->key() - Qt::Key_A + 1));
+    if (text.isEmpty())
+        return false; // arrows, Home, End, Shift+arrows...: no character
+    switch (key->key()) {
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return false; // keys that edit or move rather than type
+    default:
+        break;
+    }
+    const char32_t typed = text.toUcs4().value(0);
+    const char32_t replaced = CheckKey(typed);
+    if (replaced == 0)
+        return true;
+    if (replaced == typed)
+        return false;
+    edit->insert(QString::fromUcs4(&replaced, 1));
+    return true;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            bool drop = false;
+            tarvelo::Guarded([&] { drop = filterKey(edit, static_cast<QKeyEvent*>(event)); });
+            return drop;
+        }
+    } else if (event->type() == QEvent::Show && !event->spontaneous()) {
+        // A page becomes visible: its tab was chosen, the outer tab holding
+        // it was chosen, or the window is shown. A window restored from
+        // minimised gets spontaneous show events only. The calculation runs
+        // once the showing is complete, from the event loop, so a long turns
+        // search does not run inside the tab switch or before the window is
+        // on the screen.
+        const auto it = m_showHandlers.find(watched);
+        if (it != m_showHandlers.end()) {
+            const Handler handler = it->second;
+            QTimer::singleShot(0, this, [this, watched, handler] {
+                tarvelo::Guarded([&] { (this->*handler)(watched); });
+            });
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    bool closing = false;
+    tarvelo::Guarded([&] { closing = FormClose(); });
+    if (!closing) {
+        event->ignore();
+        return;
+    }
+    cancelSearches(); // a running turns search stops and the program can end
+    event->accept();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous() && !m_shownOnce) {
+        m_shownOnce = true;
+        placeAtFirstShowing();
+    }
+}
+
+bool TMainForm::event(QEvent* event)
+{
+    const bool result = QMainWindow::event(event);
+    // The frame's size is known only after the window manager has framed the
+    // window: then give the window its outer size and centre it again.
+    if (m_shownOnce && !m_frameApplied &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::WindowActivate || event->type() == QEvent::UpdateRequest) &&
+        frameGeometry().size() != size()) {
+        m_frameApplied = true;
+        applyOuterSize();
+        placeAtFirstShowing();
+    }
+    return result;
+}
+
+void TMainForm::placeAtFirstShowing()
+{
+    const QScreen* s = screen();
+    if (!s)
+        return;
+    const QRect desktop = s->geometry();
+    const int left = std::max(0, (desktop.width() - m_outerSize.width()) / 2);
+    const int top = std::max(0, (desktop.height() - m_outerSize.height()) / 2);
+    move(desktop.left() + left, desktop.top() + top);
+}
+
+// ---- bounds for the settings file ----------------------------------------
+
+void TMainForm::applyOuterSize()
+{
+    const QSize frame = m_shownOnce ? frameGeometry().size() - size() : QSize(0, 0);
+    resize(std::max(1, m_outerSize.width() - frame.width()), std::max(1, m_outerSize.height() - frame.height()));
+}
+
+QString TMainForm::formName() const { return objectName(); }
+
+QRect TMainForm::outerBounds() const
+{
+    if (!m_shownOnce)
+        return QRect(m_outerPos, m_outerSize);
+    return frameGeometry();
+}
+
+void TMainForm::setOuterTop(int top)
+{
+    if (m_shownOnce)
+        m_outerPos = frameGeometry().topLeft();
+    m_outerPos.setY(top);
+    move(m_outerPos); // a window's position is its frame's
+}
+
+void TMainForm::setOuterLeft(int left)
+{
+    if (m_shownOnce)
+        m_outerPos = frameGeometry().topLeft();
+    m_outerPos.setX(left);
+    move(m_outerPos);
+}
+
+void TMainForm::setOuterWidth(int width)
+{
+    if (m_shownOnce)
+        m_outerSize = frameGeometry().size();
+    m_outerSize.setWidth(width);
+    applyOuterSize();
+}
+
+void TMainForm::setOuterHeight(int height)
+{
+    if (m_shownOnce)
+        m_outerSize = frameGeometry().size();
+    m_outerSize.setHeight(height);
+    applyOuterSize();
+}
+
+// ---- settings, printing, dialogs, exit -----------------------------------
+
+void TMainForm::showSettingsMessage(const QString& text)
+{
+    tarvelo::ShowMessageBox(this, text, QMessageBox::NoIcon);
+}
+
+void TMainForm::FormCreate()
+{
+#ifdef TARVELO_HAVE_SETTINGS
+    tarvelo::SetIniName(QCoreApplication::applicationFilePath());
+    if (QFile::exists(tarvelo::IniName())) {
+        tarvelo::LoadForm(*this, true);
+        return;
+    }
+#endif
+    static_cast<QLineEdit*>(widget("PlotnEdit"))->setText(QStringLiteral("1"));
+    static_cast<QLineEdit*>(widget("IsoEdit"))->setText(QStringLiteral("0"));
+}
+
+bool TMainForm::FormClose()
+{
+#ifdef TARVELO_HAVE_SETTINGS
+    try {
+        tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
+    } catch (const std::exception& e) {
+        tarvelo::ShowErrorBox(QString::fromUtf8(e.what()));
+        return false;
+    }
+#endif
+    return true;
+}
+
+void TMainForm::N7Click(QObject*)
+{
+#ifdef TARVELO_HAVE_SETTINGS
+    tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
+#endif
+}
+
+void TMainForm::N8Click(QObject*)
+{
+    const QString filter = object("SaveDialog1")->property("filter").toString();
+    const QString chosen = saveFileDialog
+                               ? saveFileDialog(this, filter)
+                               : QFileDialog::getSaveFileName(this, QString(), QString(), filter, nullptr,
+                                                              QFileDialog::DontConfirmOverwrite);
+    if (chosen.isEmpty())
+        return;
+#ifdef TARVELO_HAVE_SETTINGS
+    tarvelo::SetIniName(chosen);
+    tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
+#endif
+}
+
+void TMainForm::N9Click(QObject*)
+{
+    const QString filter = object("OpenDialog1")->property("filter").toString();
+    QString chosen;
+    if (openFileDialog) {
+        chosen = openFileDialog(this, filter);
+    } else {
+        // The chosen file need not exist: a save dialog's file mode would ask
+        // about overwriting, so use an open dialog that accepts any name.
+        QFileDialog dialog(this, QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    }
+    if (chosen.isEmpty())
+        return;
+#ifdef TARVELO_HAVE_SETTINGS
+    tarvelo::SetIniName(chosen);
+    tarvelo::LoadForm(*this, true);
+#endif
+}
+
+QPrinter& TMainForm::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>();
+    return *m_printer;
+}
+
+void TMainForm::N14Click(QObject*)
+{
+#ifdef TARVELO_HAVE_PRINT
+    tarvelo::PrintWindowSnapshot(this, printer());
+#endif
+}
+
+void TMainForm::N11Click(QObject*)
+{
+    // Ends the event loop without closing the window: nothing is saved. A
+    // running turns search stops so that the loop can end.
+    cancelSearches();
+    QCoreApplication::exit(0);
+}
+
+void TMainForm::N4Click(QObject*)
+{
+#ifdef TARVELO_HAVE_DIALOGS
+    if (ParamForm)
+        ParamForm->exec();
+#endif
+}
+
+void TMainForm::N5Click(QObject*)
+{
+#ifdef TARVELO_HAVE_DIALOGS
+    if (AboutForm)
+        AboutForm->exec();
+#endif
+}
+
+void TMainForm::N13Click(QObject*)
+{
+#ifdef TARVELO_HAVE_DIALOGS
+    tarvelo::OpenWithDesktop(tarvelo::HelpFileUrl());
+#endif
+}

@@ -1,0 +1,180 @@
+// The main window: the four calculation pages, the hidden winding
+// parameters, the menu and the event wiring.
+//
+// The controls are built from one table (main_controls.cpp) that also gives
+// the settings file its component list in creation order. The window is the
+// engine's page (calc::CoilPage): the calculations read its edits and write
+// its labels by objectName. It is also the settings file's form
+// (tarvelo::SavedForm). Every handler Qt calls goes through tarvelo::Guarded,
+// so no C++ exception crosses a Qt frame: an escaping error shows the error
+// box and the event loop goes on.
+#pragma once
+
+#include "coil_page.h"
+#include "components.h"
+#include "save_ini.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPoint>
+#include <QPrinter>
+#include <QSize>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTabWidget;
+
+class TParamForm;
+class TAboutForm;
+
+namespace tarvelo {
+
+// The program file's name up to its first point, every letter after the
+// first in lower case ("tarvelo" for the binary tarvelo).
+QString ApplicationTitle();
+
+// Shows a message box modally. Tests replace the runner to answer boxes in
+// advance; the default runs box.exec().
+using MessageBoxRunner = std::function<void(QMessageBox& box)>;
+void SetMessageBoxRunner(MessageBoxRunner runner);
+
+// A modal box with one OK button, captioned with the application's title.
+void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon);
+// The error box: Critical icon; a full stop is added when the message's last
+// character sorts after '.'.
+void ShowErrorBox(const QString& message);
+QString ErrorBoxText(const QString& message);
+
+// Runs f; an exception that leaves it is shown in the error box instead of
+// travelling on into Qt.
+template <class F>
+void Guarded(F&& f) noexcept
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ShowErrorBox(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowErrorBox(QStringLiteral("Unknown error"));
+    }
+}
+
+} // namespace tarvelo
+
+class TMainForm : public QMainWindow, public calc::CoilPage, public tarvelo::SavedForm {
+    Q_OBJECT
+
+public:
+    using Handler = void (TMainForm::*)(QObject* Sender);
+
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Page handlers: normalise the sender's text, write it back, calculate.
+    void CalcOptRazmF(QObject* Sender);
+    void Calc_Wit(QObject* Sender);
+    void CalcIndF(QObject* Sender);
+    void CalcOdnosl(QObject* Sender);
+    void PlotnEditChange(QObject* Sender);
+    void DiamRadioButtonClick(QObject* Sender);
+    void AttRadioButtonClick(QObject* Sender);
+
+    void FormCreate();
+    // Saves the settings; false (after showing the error box) when the
+    // file could not be written, and the window then stays open.
+    bool FormClose();
+
+    void N9Click(QObject* Sender = nullptr);  // Открыть
+    void N7Click(QObject* Sender = nullptr);  // Сохранить
+    void N8Click(QObject* Sender = nullptr);  // Сохранить как...
+    void N14Click(QObject* Sender = nullptr); // Печать
+    void N11Click(QObject* Sender = nullptr); // Выход
+    void N4Click(QObject* Sender = nullptr);  // Параметры намотки
+    void N13Click(QObject* Sender = nullptr); // Файл помощи
+    void N5Click(QObject* Sender = nullptr);  // О программе
+
+    char32_t CheckKey(char32_t key) const;
+    QString ChangeSeparator(const QString& text) const;
+
+    // calc::CoilPage
+    std::string editText(std::string_view edit) const override;
+    void setCaption(std::string_view label, const std::string& caption) override;
+    bool isChecked(std::string_view radioButton) const override;
+    void setEditEnabled(std::string_view edit, bool enabled) override;
+    void showMessage(const std::string& text) override;
+    char decimalSeparator() const override;
+    void processEvents() override;
+
+    // tarvelo::SavedForm
+    QString formName() const override;
+    QRect outerBounds() const override;
+    void setOuterTop(int top) override;
+    void setOuterLeft(int left) override;
+    void setOuterWidth(int width) override;
+    void setOuterHeight(int height) override;
+    const tarvelo::ComponentList& components() const override;
+
+    // The file dialogs of "Открыть" and "Сохранить как...": each returns the
+    // chosen path, or an empty string when the user cancelled. Replaceable,
+    // so that tests answer them in advance.
+    std::function<QString(QWidget* parent, const QString& filter)> openFileDialog;
+    std::function<QString(QWidget* parent, const QString& filter)> saveFileDialog;
+    // Called after every label write of a calculation (observers, the
+    // start-up benchmark).
+    std::function<void(std::string_view label, const std::string& caption)> onCaptionWritten;
+
+    QPrinter& printer();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+public:
+    struct ControlSpec; // a row of the control table
+
+private:
+    void buildControls();
+    QWidget* widget(std::string_view name) const;
+    QObject* object(std::string_view name) const;
+    void runPageHandler(QObject* Sender, void (*calculation)(calc::CoilPage&));
+    QString senderText(QObject* Sender) const;
+    void setSenderText(QObject* Sender, const QString& text);
+    bool filterKey(QLineEdit* edit, QKeyEvent* key);
+    void placeAtFirstShowing();
+    void applyOuterSize();
+    void showSettingsMessage(const QString& text);
+
+    std::unordered_map<std::string, QObject*> m_byName;
+    std::unordered_map<QObject*, Handler> m_showHandlers; // pages
+    tarvelo::ComponentList m_components;
+
+    // Outer bounds as set before the frame is known (it is known only once
+    // the window manager has framed the window).
+    QSize m_outerSize{570, 402};
+    QPoint m_outerPos{350, 250};
+    bool m_shownOnce = false;
+    bool m_frameApplied = false;
+
+    // Time slice of the turns search's event dispatch.
+    unsigned m_dispatchTick = 0;
+    std::chrono::steady_clock::time_point m_lastDispatch{};
+
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+// The program-wide form references, each set before its form's creation
+// handler runs and valid until the program ends.
+extern TMainForm* MainForm;
+extern TParamForm* ParamForm;
+extern TAboutForm* AboutForm;

@@ -1,0 +1,357 @@
+// The main window's controls as data: one row per component, in creation
+// order. buildControls() walks the rows once, creates each control under its
+// parent, and records the component list the settings file reads and writes.
+#include "main.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QSvgRenderer>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum class Kind {
+    Panel,
+    PageControl,
+    TabSheet,
+    Image,
+    GroupBox,
+    Label,  // caption beside an edit
+    Result, // result label, written by a calculation
+    Edit,
+    Radio,
+    MainMenu,
+    Menu,
+    Item,
+    Separator,
+    Dialog,
+};
+
+enum Flag : unsigned {
+    Hidden = 1,
+    Disabled = 2,
+    Checked = 4,
+    KeyFilter = 8, // numeric edit: keystrokes pass through CheckKey
+};
+
+} // namespace
+
+struct TMainForm::ControlSpec {
+    const char* name;
+    Kind kind;
+    const char* parent;
+    const char* text;
+    QRect geometry; // in the parent's client area, pixels at 96 dpi
+    unsigned flags;
+    Handler handler; // change (edit), click (radio, item), showing (page)
+    const char* extra = nullptr; // drawing resource, shortcut, dialog filter
+};
+
+namespace {
+
+using F = TMainForm;
+constexpr unsigned Num = KeyFilter;
+
+// Rows of an input group: caption at the left, edit at the right.
+QRect row(int i, int x, int w, int top = 20, int pitch = 32) { return {x, top + pitch * i, w, 21}; }
+QRect res(int x, int i, int top = 20, int pitch = 24) { return {x, top + pitch * i, 250, 17}; }
+
+const char* const kFormerGroup = "GroupBox2";
+
+} // namespace
+
+// Built at first use: QRect is not a literal type.
+static const std::vector<TMainForm::ControlSpec>& ControlTable()
+{
+    using S = TMainForm::ControlSpec;
+    static const std::vector<S> table = {
+        {"Panel1", Kind::Panel, nullptr, "", {}, 0, nullptr},
+        {"PageControl2", Kind::PageControl, nullptr, "", {}, 0, nullptr},
+        {"TabSheet5", Kind::TabSheet, "PageControl2", "Многослойная", {}, 0, nullptr},
+        {"PageControl1", Kind::PageControl, "TabSheet5", "", {}, 0, nullptr},
+
+        {"TabSheet1", Kind::TabSheet, "PageControl1", "Каркас", {}, 0, &F::CalcOptRazmF},
+        {"Image1", Kind::Image, "TabSheet1", "", {8, 8, 245, 155}, 0, nullptr, ":/drawings/brooks.svg"},
+        {"GroupBox2", Kind::GroupBox, "TabSheet1", "Чего изволите?", {256, 3, 281, 165}, 0, nullptr},
+        {"Label2", Kind::Label, kFormerGroup, "Требуемая индуктивность, [мкГн]", row(0, 8, 210), 0, nullptr, "LInEdit"},
+        {"Label3", Kind::Label, kFormerGroup, "Сопротивление нагрузки, [Ом]", row(3, 8, 210), 0, nullptr, "REdit"},
+        {"LInEdit", Kind::Edit, kFormerGroup, "5100", row(0, 224, 49), Num, &F::CalcOptRazmF},
+        {"DiamRadioButton", Kind::Radio, kFormerGroup, "Диаметр провода, [мм]", row(1, 8, 210), Checked,
+         &F::DiamRadioButtonClick},
+        {"AttRadioButton", Kind::Radio, kFormerGroup, "Потери, [дБ]", row(2, 8, 210), Disabled,
+         &F::AttRadioButtonClick},
+        {"DiamInEdit", Kind::Edit, kFormerGroup, "1", row(1, 224, 49), Num, &F::CalcOptRazmF},
+        {"AttInEdit", Kind::Edit, kFormerGroup, "1", row(2, 224, 49), Num | Disabled, &F::CalcOptRazmF},
+        {"REdit", Kind::Edit, kFormerGroup, "8", row(3, 224, 49), Num, &F::CalcOptRazmF},
+        {"GroupBox1", Kind::GroupBox, "TabSheet1", "Что получилось:", {8, 168, 529, 97}, 0, nullptr},
+        {"WLabel", Kind::Result, "GroupBox1", "Число витков = ", res(16, 0), 0, nullptr},
+        {"ALabel", Kind::Result, "GroupBox1", "Параметр а =", res(16, 1), 0, nullptr},
+        {"LenLabel", Kind::Result, "GroupBox1", "Длина провода = ", res(16, 2), 0, nullptr},
+        {"NLabel", Kind::Result, "GroupBox1", "Потери в катушке = ", res(272, 0), 0, nullptr},
+        {"ReLabel", Kind::Result, "GroupBox1", "Сопротивление катушки = ", res(272, 1), 0, nullptr},
+        {"DLabel", Kind::Result, "GroupBox1", "Диаметр провода = ", res(272, 2), 0, nullptr},
+        {"IsoEdit", Kind::Edit, "GroupBox1", "0", {440, 64, 41, 21}, Hidden, &F::PlotnEditChange},
+        {"PlotnEdit", Kind::Edit, "GroupBox1", "1", {480, 64, 41, 21}, Hidden, &F::PlotnEditChange},
+
+        {"TabSheet2", Kind::TabSheet, "PageControl1", "Витки", {}, 0, &F::Calc_Wit},
+        {"Image2", Kind::Image, "TabSheet2", "", {8, 8, 245, 155}, 0, nullptr, ":/drawings/section.svg"},
+        {"GroupBox3", Kind::GroupBox, "TabSheet2", "Чего изволите?", {256, 8, 281, 153}, 0, nullptr},
+        {"Label7", Kind::Label, "GroupBox3", "Длина намотки а, [мм]", row(1, 8, 200), 0, nullptr, "VitAEdit"},
+        {"Label8", Kind::Label, "GroupBox3", "Диаметр провода, [мм]", row(3, 8, 200), 0, nullptr, "VitDiamEdit"},
+        {"Label9", Kind::Label, "GroupBox3", "Диаметр отверстия d2, [мм]", row(2, 8, 200), 0, nullptr,
+         "VitD2Edit"},
+        {"Label10", Kind::Label, "GroupBox3", "Требуемая индуктивность, [мкГн]", row(0, 8, 200), 0, nullptr,
+         "VitLEdit"},
+        {"VitLEdit", Kind::Edit, "GroupBox3", "5100", row(0, 216, 57), Num, &F::Calc_Wit},
+        {"VitAEdit", Kind::Edit, "GroupBox3", "18", row(1, 216, 57), Num, &F::Calc_Wit},
+        {"VitDiamEdit", Kind::Edit, "GroupBox3", "1", row(3, 216, 57), Num, &F::Calc_Wit},
+        {"VitD2Edit", Kind::Edit, "GroupBox3", "36", row(2, 216, 57), Num, &F::Calc_Wit},
+        {"GroupBox6", Kind::GroupBox, "TabSheet2", "Что получилось:", {8, 168, 529, 105}, 0, nullptr},
+        {"WitLabel", Kind::Result, "GroupBox6", "Число витков = ", res(16, 0, 20, 28), 0, nullptr},
+        {"DiamLabel", Kind::Result, "GroupBox6", "Толщина намотки = ", res(16, 1, 20, 28), 0, nullptr},
+        {"VitlenLabel", Kind::Result, "GroupBox6", "Длина провода = ", res(16, 2, 20, 28), 0, nullptr},
+        {"VitReLabel", Kind::Result, "GroupBox6", "Сопротивление катушки = ", res(272, 1, 20, 28), 0, nullptr},
+        {"VitDLabel", Kind::Result, "GroupBox6", "Диаметр провода = ", res(272, 2, 20, 28), 0, nullptr},
+
+        {"TabSheet3", Kind::TabSheet, "PageControl1", "Индуктивность", {}, 0, &F::CalcIndF},
+        {"Image3", Kind::Image, "TabSheet3", "", {8, 8, 245, 155}, 0, nullptr, ":/drawings/section.svg"},
+        {"GroupBox4", Kind::GroupBox, "TabSheet3", "Чего изволите?", {256, 8, 281, 153}, 0, nullptr},
+        {"Label1", Kind::Label, "GroupBox4", "Длина намотки а, [мм]", row(0, 8, 200), 0, nullptr, "AEdit"},
+        {"Label4", Kind::Label, "GroupBox4", "Толщина намотки r, [мм]", row(1, 8, 200), 0, nullptr, "TiEdit"},
+        {"Label5", Kind::Label, "GroupBox4", "Диаметр отверстия d2, [мм]", row(2, 8, 200), 0, nullptr, "D2Edit"},
+        {"Label6", Kind::Label, "GroupBox4", "Диаметр провода, [мм]", row(3, 8, 200), 0, nullptr, "DiamEdit"},
+        {"AEdit", Kind::Edit, "GroupBox4", "18", row(0, 216, 57), Num, &F::CalcIndF},
+        {"TiEdit", Kind::Edit, "GroupBox4", "18", row(1, 216, 57), Num, &F::CalcIndF},
+        {"D2Edit", Kind::Edit, "GroupBox4", "36", row(2, 216, 57), Num, &F::CalcIndF},
+        {"DiamEdit", Kind::Edit, "GroupBox4", "1", row(3, 216, 57), Num, &F::CalcIndF},
+        {"GroupBox5", Kind::GroupBox, "TabSheet3", "Что получилось:", {8, 168, 529, 105}, 0, nullptr},
+        {"WiLabel", Kind::Result, "GroupBox5", "Число витков = ", res(16, 0, 28, 32), 0, nullptr},
+        {"LiLabel", Kind::Result, "GroupBox5", "Индуктивность = ", res(16, 1, 28, 32), 0, nullptr},
+
+        {"TabSheet6", Kind::TabSheet, "PageControl2", "Однослойная", {}, 0, &F::CalcOdnosl},
+        {"Image5", Kind::Image, "TabSheet6", "", {8, 8, 243, 155}, 0, nullptr, ":/drawings/single.svg"},
+        {"GroupBox9", Kind::GroupBox, "TabSheet6", "Чего изволите?", {320, 8, 225, 153}, 0, nullptr},
+        {"Label14", Kind::Label, "GroupBox9", "Число витков", row(0, 72, 145, 28, 40), 0, nullptr, "OdnVitEdit"},
+        {"Label16", Kind::Label, "GroupBox9", "Диаметр, d [мм]", row(1, 72, 145, 28, 40), 0, nullptr,
+         "OdnDiamEdit"},
+        {"Label17", Kind::Label, "GroupBox9", "Длина, L [мм]", row(2, 72, 145, 28, 40), 0, nullptr,
+         "OdnLengthEdit"},
+        {"OdnVitEdit", Kind::Edit, "GroupBox9", "5", row(0, 8, 57, 28, 40), Num, &F::CalcOdnosl},
+        {"OdnDiamEdit", Kind::Edit, "GroupBox9", "4", row(1, 8, 57, 28, 40), Num, &F::CalcOdnosl},
+        {"OdnLengthEdit", Kind::Edit, "GroupBox9", "10", row(2, 8, 57, 28, 40), Num, &F::CalcOdnosl},
+        {"GroupBox10", Kind::GroupBox, "TabSheet6", "Что получилось:", {8, 168, 537, 105}, 0, nullptr},
+        {"IndOdnosl", Kind::Result, "GroupBox10", "Индуктивность = ", res(16, 0, 40), 0, nullptr},
+
+        {"MainMenu1", Kind::MainMenu, nullptr, "", {}, 0, nullptr},
+        {"N1", Kind::Menu, "MainMenu1", "Файл", {}, 0, nullptr},
+        {"N9", Kind::Item, "N1", "Открыть", {}, 0, &F::N9Click, "Ctrl+O"},
+        {"N12", Kind::Separator, "N1", "", {}, 0, nullptr},
+        {"N7", Kind::Item, "N1", "Сохранить", {}, 0, &F::N7Click, "Ctrl+S"},
+        {"N8", Kind::Item, "N1", "Сохранить как...", {}, 0, &F::N8Click},
+        {"N15", Kind::Separator, "N1", "", {}, 0, nullptr},
+        {"N14", Kind::Item, "N1", "Печать", {}, 0, &F::N14Click, "Ctrl+P"},
+        {"N10", Kind::Separator, "N1", "", {}, 0, nullptr},
+        {"N11", Kind::Item, "N1", "Выход", {}, 0, &F::N11Click},
+        {"N3", Kind::Menu, "MainMenu1", "Опции", {}, 0, nullptr},
+        {"N4", Kind::Item, "N3", "Параметры намотки", {}, 0, &F::N4Click},
+        {"N2", Kind::Menu, "MainMenu1", "Помощь", {}, 0, nullptr},
+        {"N13", Kind::Item, "N2", "Файл помощи", {}, 0, &F::N13Click},
+        {"N6", Kind::Separator, "N2", "", {}, 0, nullptr},
+        {"N5", Kind::Item, "N2", "О программе", {}, 0, &F::N5Click},
+        {"SaveDialog1", Kind::Dialog, nullptr, "", {}, 0, nullptr, "Файлы Kvelmo (*.ini)"},
+        {"OpenDialog1", Kind::Dialog, nullptr, "", {}, 0, nullptr, "*.ini"},
+        {"PrintDialog1", Kind::Dialog, nullptr, "", {}, 0, nullptr},
+    };
+    return table;
+}
+
+namespace {
+
+QPixmap RenderDrawing(const QString& resource, QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::white);
+    QSvgRenderer renderer(resource);
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pixmap;
+}
+
+} // namespace
+
+void TMainForm::buildControls()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("MainFormClient"));
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    for (const ControlSpec& spec : ControlTable()) {
+        const QString name = QString::fromUtf8(spec.name);
+        const QString text = QString::fromUtf8(spec.text);
+        QObject* parentObject = spec.parent ? object(spec.parent) : nullptr;
+        auto* parentWidget = qobject_cast<QWidget*>(parentObject);
+        QObject* created = nullptr;
+        tarvelo::Component component{name, tarvelo::ComponentKind::Other, nullptr, {}};
+
+        switch (spec.kind) {
+        case Kind::Panel: {
+            auto* panel = new QFrame(central);
+            panel->setFixedHeight(17);
+            panel->setFrameShape(QFrame::NoFrame);
+            column->addWidget(panel);
+            created = panel;
+            break;
+        }
+        case Kind::PageControl: {
+            auto* pages = new QTabWidget(parentWidget ? parentWidget : central);
+            if (parentWidget) {
+                auto* fill = new QVBoxLayout(parentWidget);
+                fill->setContentsMargins(2, 2, 2, 2);
+                fill->addWidget(pages);
+            } else {
+                column->addWidget(pages, 1);
+            }
+            created = pages;
+            break;
+        }
+        case Kind::TabSheet: {
+            auto* pages = qobject_cast<QTabWidget*>(parentObject);
+            auto* page = new QWidget;
+            page->setObjectName(name);
+            pages->addTab(page, text);
+            if (spec.handler) {
+                m_showHandlers.emplace(page, spec.handler);
+                page->installEventFilter(this);
+            }
+            created = page;
+            break;
+        }
+        case Kind::Image: {
+            auto* image = new QLabel(parentWidget);
+            image->setGeometry(spec.geometry);
+            image->setPixmap(RenderDrawing(QString::fromUtf8(spec.extra), spec.geometry.size()));
+            created = image;
+            break;
+        }
+        case Kind::GroupBox: {
+            auto* group = new QGroupBox(text, parentWidget);
+            group->setGeometry(spec.geometry);
+            component.kind = tarvelo::ComponentKind::GroupBox;
+            created = group;
+            break;
+        }
+        case Kind::Label:
+        case Kind::Result: {
+            auto* label = new QLabel(text, parentWidget);
+            label->setTextFormat(Qt::PlainText);
+            label->setGeometry(spec.geometry);
+            created = label;
+            break;
+        }
+        case Kind::Edit: {
+            auto* edit = new QLineEdit(text, parentWidget);
+            edit->setGeometry(spec.geometry);
+            if (spec.flags & KeyFilter)
+                edit->installEventFilter(this);
+            const Handler handler = spec.handler;
+            // Connected after the start text is set, so building fires nothing.
+            // textChanged comes synchronously from inside setText and only when
+            // the text really changes.
+            connect(edit, &QLineEdit::textChanged, this, [this, edit, handler] {
+                tarvelo::Guarded([&] { (this->*handler)(edit); });
+            });
+            component.kind = tarvelo::ComponentKind::Edit;
+            component.handler = [this, handler](QObject* sender) { (this->*handler)(sender); };
+            created = edit;
+            break;
+        }
+        case Kind::Radio: {
+            auto* radio = new QRadioButton(text, parentWidget);
+            radio->setGeometry(spec.geometry);
+            radio->setChecked(spec.flags & Checked);
+            const Handler handler = spec.handler;
+            connect(radio, &QRadioButton::clicked, this, [this, radio, handler] {
+                tarvelo::Guarded([&] { (this->*handler)(radio); });
+            });
+            created = radio;
+            break;
+        }
+        case Kind::MainMenu:
+            created = menuBar();
+            break;
+        case Kind::Menu:
+            created = qobject_cast<QMenuBar*>(parentObject)->addMenu(text);
+            break;
+        case Kind::Item:
+        case Kind::Separator: {
+            auto* menu = qobject_cast<QMenu*>(parentObject);
+            QAction* action = spec.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(text);
+            if (spec.extra) {
+                action->setShortcut(QKeySequence(QString::fromUtf8(spec.extra)));
+                // Whichever page is shown and wherever the focus is.
+                action->setShortcutContext(Qt::WindowShortcut);
+            }
+            if (spec.handler) {
+                const Handler handler = spec.handler;
+                connect(action, &QAction::triggered, this, [this, action, handler] {
+                    tarvelo::Guarded([&] { (this->*handler)(action); });
+                });
+            }
+            created = action;
+            break;
+        }
+        case Kind::Dialog: {
+            // The dialogs are made when used; this object carries their set-up.
+            created = new QObject(this);
+            if (spec.extra)
+                created->setProperty("filter", QString::fromUtf8(spec.extra));
+            break;
+        }
+        }
+
+        if (auto* w = qobject_cast<QWidget*>(created)) {
+            if (spec.flags & Hidden)
+                w->setVisible(false);
+            if (spec.flags & Disabled)
+                w->setEnabled(false);
+        }
+        created->setObjectName(name);
+        m_byName.emplace(spec.name, created);
+        component.object = created;
+        m_components.push_back(std::move(component));
+    }
+
+    // Captions name their edits (keyboard access, screen readers).
+    for (const ControlSpec& spec : ControlTable()) {
+        if (spec.kind == Kind::Label && spec.extra)
+            static_cast<QLabel*>(widget(spec.name))->setBuddy(widget(spec.extra));
+    }
+
+    // Keyboard order within each page.
+    static const std::vector<std::vector<const char*>> tabOrders = {
+        {"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "DiamRadioButton", "AttRadioButton"},
+        {"VitLEdit", "VitAEdit", "VitD2Edit", "VitDiamEdit"},
+        {"AEdit", "TiEdit", "D2Edit", "DiamEdit"},
+        {"OdnVitEdit", "OdnDiamEdit", "OdnLengthEdit"},
+    };
+    for (const auto& order : tabOrders) {
+        for (std::size_t i = 1; i < order.size(); ++i)
+            QWidget::setTabOrder(widget(order[i - 1]), widget(order[i]));
+    }
+
+    // Every start shows "Многослойная" with "Витки" inside it.
+    static_cast<QTabWidget*>(widget("PageControl2"))->setCurrentIndex(0);
+    static_cast<QTabWidget*>(widget("PageControl1"))->setCurrentIndex(1);
+}

@@ -1,0 +1,68 @@
+// The program: the forms are created in order (the main window loads its
+// settings while it is built, the winding-parameters dialog copies the
+// hidden fields from it), the event loop shows the main window, and at the
+// end the forms are destroyed without saving.
+#include "main.h"
+
+#include "pages.h"
+
+#ifdef TARVELO_HAVE_DIALOGS
+#include "about.h"
+#include "param.h"
+#endif
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <memory>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+
+    auto mainForm = std::make_unique<TMainForm>(); // sets MainForm, then runs FormCreate
+#ifdef TARVELO_HAVE_DIALOGS
+    // The dialog's OK recalculates pages; an error there is shown, not thrown
+    // through the dialog's button.
+    auto guarded = [](TMainForm::Handler handler) {
+        return [handler](QObject* sender) { tarvelo::Guarded([&] { (MainForm->*handler)(sender); }); };
+    };
+    auto paramForm = std::make_unique<TParamForm>(
+        mainForm.get(), mainForm->findChild<QLineEdit*>(QStringLiteral("IsoEdit")),
+        mainForm->findChild<QLineEdit*>(QStringLiteral("PlotnEdit")), guarded(&TMainForm::CalcOptRazmF),
+        guarded(&TMainForm::CalcIndF), [](char32_t key) { return MainForm->CheckKey(key); });
+    ParamForm = paramForm.get();
+    auto aboutForm = std::make_unique<TAboutForm>(mainForm.get());
+    AboutForm = aboutForm.get();
+#endif
+
+    // Developer aid for the start-up benchmark: end as soon as the first
+    // "Витки" results are written.
+    if (qEnvironmentVariableIsSet("TARVELO_EXIT_AFTER_START")) {
+        std::string lastTurnsLabel;
+        for (const calc::PageInfo& page : calc::Pages()) {
+            if (page.id == "turns")
+                lastTurnsLabel = std::string(page.results.back().name);
+        }
+        mainForm->onCaptionWritten = [lastTurnsLabel](std::string_view label, const std::string&) {
+            if (label == lastTurnsLabel)
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        };
+    }
+
+    // Shown from inside the event loop, so that "Выход" works from the very
+    // first turns search on.
+    QTimer::singleShot(0, mainForm.get(), [&mainForm] { mainForm->show(); });
+    const int result = app.exec();
+
+    mainForm->cancelSearches();
+#ifdef TARVELO_HAVE_DIALOGS
+    AboutForm = nullptr;
+    ParamForm = nullptr;
+    aboutForm.reset();
+    paramForm.reset();
+#endif
+    mainForm.reset();
+    return result;
+}

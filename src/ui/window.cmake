@@ -1,0 +1,32 @@
+# The main window (library tarvelo_window, shared by the program, the tests
+# and the benchmarks), its drawings, and the tarvelo executable.
+add_library(tarvelo_window STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main.h)
+target_include_directories(tarvelo_window PUBLIC
+  ${CMAKE_CURRENT_LIST_DIR}
+  ${PROJECT_SOURCE_DIR}/src/settings
+  ${PROJECT_SOURCE_DIR}/src/print)
+target_link_libraries(tarvelo_window PUBLIC tarvelo_calc Qt6::Widgets Qt6::PrintSupport Qt6::Svg)
+foreach(part settings print dialogs)
+  if(TARGET tarvelo_${part})
+    string(TOUPPER ${part} flag)
+    target_link_libraries(tarvelo_window PUBLIC tarvelo_${part})
+    target_compile_definitions(tarvelo_window PUBLIC TARVELO_HAVE_${flag})
+  endif()
+endforeach()
+
+foreach(drawing brooks section single)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/resources/drawings/${drawing}.svg
+    PROPERTIES QT_RESOURCE_ALIAS ${drawing}.svg)
+endforeach()
+qt_add_resources(tarvelo_window drawings PREFIX /drawings
+  FILES
+    ${CMAKE_CURRENT_LIST_DIR}/resources/drawings/brooks.svg
+    ${CMAKE_CURRENT_LIST_DIR}/resources/drawings/section.svg
+    ${CMAKE_CURRENT_LIST_DIR}/resources/drawings/single.svg)
+
+add_executable(tarvelo ${CMAKE_CURRENT_LIST_DIR}/program.cpp)
+target_link_libraries(tarvelo PRIVATE tarvelo_window)
+set_target_properties(tarvelo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
