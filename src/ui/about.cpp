@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 const QColor TAboutForm::kLinkColour(0, 0, 255);
 const QColor TAboutForm::kPressedColour(128, 0, 128);
 
@@ -99,6 +101,16 @@ QLabel* TAboutForm::MakeLink(const char* name, const QString& text, QPoint place
 void TAboutForm::FormShow(QObject* /*Sender*/) {
     Label2->setText(m_mainWindow->windowTitle() +
                     QStringLiteral(" - Расчет катушек индуктивности"));
+    // A font wider than the one the box was drawn for, or a long caption, is
+    // narrowed so the line stays inside the box.
+    QFont line = font();
+    Label2->setFont(line);
+    const int room = width() - Label2->x() - 8;
+    const int needed = Label2->sizeHint().width();
+    if (needed > room) {
+        line.setStretch(std::max(50, 100 * room / needed));
+        Label2->setFont(line);
+    }
     Label2->adjustSize();
 }
 

@@ -12,7 +12,7 @@ QPoint CentredOver(const QRect& owner, const QSize& outer) {
     return QPoint(std::max(left, 0), std::max(top, 0));
 }
 
-void FirstShowPlacement::BeforeShow(QWidget* dialog, QWidget* owner) {
+void FirstShowPlacement::BeforeShow(QWidget* dialog, QWidget* owner, QSize outer) {
     if (m_placed)
         return;
     m_placed = true;
@@ -21,7 +21,12 @@ void FirstShowPlacement::BeforeShow(QWidget* dialog, QWidget* owner) {
     // move() of a top-level window places its frame, so outer rectangles on
     // both sides. Moving also marks the dialog as placed, so Qt's own
     // centring on the parent stays out of the way.
-    dialog->move(CentredOver(owner->frameGeometry(), dialog->frameGeometry().size()));
+    if (!outer.isValid()) {
+        outer = dialog->frameGeometry().size();
+        if (outer == dialog->size())
+            outer += owner->frameGeometry().size() - owner->size();
+    }
+    dialog->move(CentredOver(owner->frameGeometry(), outer));
 }
 
 } // namespace tarvelo

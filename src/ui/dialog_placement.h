@@ -19,8 +19,11 @@ QPoint CentredOver(const QRect& owner, const QSize& outer);
 // centred over the owner, later ones are left where the window is.
 class FirstShowPlacement {
 public:
-    // Call just before the dialog becomes visible.
-    void BeforeShow(QWidget* dialog, QWidget* owner);
+    // Call just before the dialog becomes visible. `outer` is the dialog's
+    // outer size when the dialog knows it; otherwise its frame is taken to be
+    // as wide as the owner's, since the window manager frames it only once
+    // it is on screen.
+    void BeforeShow(QWidget* dialog, QWidget* owner, QSize outer = QSize());
 
 private:
     bool m_placed = false;

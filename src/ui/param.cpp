@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace {
 
 // The character a key press types, as the keystroke filter sees it: Ctrl with
@@ -83,6 +85,8 @@ TParamForm::TParamForm(QWidget* mainWindow, QLineEdit* mainIsoEdit, QLineEdit* m
     BitBtn1->setGeometry(96, 104, 75, 25);
     BitBtn1->setDefault(true);
 
+    FitLabelsBeforeEdits();
+
     setTabOrder(IsoEdit, PlotnEdit);
     setTabOrder(PlotnEdit, BitBtn1);
 
@@ -97,6 +101,21 @@ TParamForm::TParamForm(QWidget* mainWindow, QLineEdit* mainIsoEdit, QLineEdit* m
     });
 
     FormCreate(this);
+}
+
+void TParamForm::FitLabelsBeforeEdits() {
+    // The captions end where the edits begin; a font wider than the one the
+    // layout was drawn for is narrowed rather than cut off by the edit.
+    const int room = IsoEdit->x() - Label1->x() - 4;
+    const int needed = std::max(Label1->sizeHint().width(), Label2->sizeHint().width());
+    if (needed <= room)
+        return;
+    for (QLabel* label : {Label1, Label2}) {
+        QFont narrow = label->font();
+        narrow.setStretch(std::max(50, 100 * room / needed));
+        label->setFont(narrow);
+        label->adjustSize();
+    }
 }
 
 void TParamForm::FormCreate(QObject* /*Sender*/) {
@@ -132,7 +151,7 @@ void TParamForm::closeEvent(QCloseEvent* event) {
 
 void TParamForm::setVisible(bool visible) {
     if (visible)
-        m_placement.BeforeShow(this, m_mainWindow);
+        m_placement.BeforeShow(this, m_mainWindow, QSize(kOuterWidth, kOuterHeight));
     QDialog::setVisible(visible);
     if (visible)
         FitOuterSize();

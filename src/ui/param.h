@@ -58,6 +58,7 @@ public:
 
 private:
     void FitOuterSize();
+    void FitLabelsBeforeEdits();
 
     QWidget* m_mainWindow;
     QLineEdit* m_mainIsoEdit;

@@ -29,6 +29,8 @@ private slots:
     void staysOpenAfterALink();
     void escapeDoesNotCloseButOkAndFrameDo();
     void pictureIsDrawn();
+    void centredAtFirstShowingThenWhereLeft();
+    void longCaptionStaysInsideTheBox();
     void helpFileIsInTheWorkingDirectory();
     void openerFailuresStaySilent();
 
@@ -168,6 +170,36 @@ void TestAboutForm::pictureIsDrawn() {
             red += c.red() > 150 && c.green() < 80 && c.blue() < 80;
         }
     QVERIFY2(red > 40, qPrintable(QString::number(red)));
+}
+
+void TestAboutForm::centredAtFirstShowingThenWhereLeft() {
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    const QSize frame = m_main->frameGeometry().size() - m_main->size();
+    m_main->resize(QSize(570, 402) - frame);
+    m_main->move(101, 50);
+    QTRY_COMPARE(m_main->frameGeometry(), QRect(101, 50, 570, 402));
+
+    m_about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
+    const QSize outer = m_about->frameGeometry().size();
+    QCOMPARE(m_about->frameGeometry().topLeft(),
+             QPoint(101 + (570 - outer.width()) / 2, 50 + (402 - outer.height()) / 2));
+    QCOMPARE(m_about->size(), QSize(366, 166));
+
+    m_about->move(20, 30);
+    QTest::mouseClick(m_about->BitBtn1, Qt::LeftButton);
+    QVERIFY(!m_about->isVisible());
+    m_main->move(300, 200);
+    m_about->show();
+    QCOMPARE(m_about->frameGeometry().topLeft(), QPoint(20, 30));
+}
+
+void TestAboutForm::longCaptionStaysInsideTheBox() {
+    m_main->setWindowTitle("Tarvelo - 1.02 beta with a much longer caption than usual");
+    m_about->show();
+    QVERIFY(m_about->Label2->geometry().right() < m_about->width());
+    QVERIFY(m_about->Label2->text().startsWith(m_main->windowTitle()));
 }
 
 void TestAboutForm::helpFileIsInTheWorkingDirectory() {
