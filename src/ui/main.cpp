@@ -50,7 +50,12 @@ MessageBoxRunner& Runner()
 
 QString ApplicationTitle()
 {
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return ApplicationTitleFor(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
+QString ApplicationTitleFor(const QString& programFileName)
+{
+    QString name = programFileName;
     const int point = name.indexOf(QLatin1Char('.'));
     if (point >= 0)
         name.truncate(point);
@@ -468,7 +473,7 @@ QPrinter& TMainForm::printer()
 void TMainForm::N14Click(QObject*)
 {
 #ifdef TARVELO_HAVE_PRINT
-    tarvelo::PrintWindowSnapshot(this, printer());
+    tarvelo::PrintWindowSnapshot(this, printer(), printDialog);
 #endif
 }
 

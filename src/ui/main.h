@@ -41,6 +41,7 @@ namespace tarvelo {
 // The program file's name up to its first point, every letter after the
 // first in lower case ("tarvelo" for the binary tarvelo).
 QString ApplicationTitle();
+QString ApplicationTitleFor(const QString& programFileName);
 
 // Shows a message box modally. Tests replace the runner to answer boxes in
 // advance; the default runs box.exec().
@@ -131,6 +132,9 @@ public:
     // Called after every label write of a calculation (observers, the
     // start-up benchmark).
     std::function<void(std::string_view label, const std::string& caption)> onCaptionWritten;
+    // The print dialog of "Печать" (the standard one when empty); returns
+    // whether the user confirmed.
+    std::function<bool(QPrinter& printer, QWidget* parent)> printDialog;
 
     QPrinter& printer();
 

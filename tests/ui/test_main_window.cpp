@@ -1,0 +1,535 @@
+// The main window on the offscreen platform: its controls, the key filter,
+// change and showing events, nested searches, the error box and the two
+// ways out. Every modal box and file dialog is answered through the
+// window's hooks; one that nobody expected fails the test instead of
+// blocking it.
+#include "main.h"
+
+#include "memory_page.h"
+#include "calculations.h"
+#include "pages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Box {
+    QMessageBox::Icon icon;
+    QString title, text;
+    int buttons;
+};
+
+// The page a calculation belongs to, found from the first label it writes.
+std::map<std::string, QString> FirstLabels()
+{
+    std::map<std::string, QString> first;
+    for (const calc::PageInfo& page : calc::Pages())
+        first[std::string(page.results.front().name)] = QString::fromUtf8(page.id.data(), int(page.id.size()));
+    return first;
+}
+
+std::string EngineTurns(const std::map<std::string, std::string>& edits)
+{
+    calc::MemoryPage page(',');
+    for (const auto& [name, text] : edits)
+        page.setEditText(name, text);
+    calc::WitCalc(page);
+    return page.caption("WitLabel");
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<QTemporaryDir> dir;
+    QStringList calculations;         // page ids, one per calculation that wrote results
+    std::map<std::string, int> writes; // label -> times written
+    std::vector<Box> boxes;
+    std::vector<Box> expectedBoxes;    // answered in order; anything more fails
+    QStringList unexpected;
+
+    template <class T>
+    T* find(const char* name) const
+    {
+        T* w = form->findChild<T*>(QString::fromUtf8(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QString iniPath() const { return dir->filePath(QStringLiteral("settings.ini")); }
+
+    void makeForm()
+    {
+        form.reset();
+        form = std::make_unique<TMainForm>();
+        tarvelo::SetIniName(iniPath());
+        const auto first = FirstLabels();
+        form->onCaptionWritten = [this, first](std::string_view label, const std::string&) {
+            const auto it = first.find(std::string(label));
+            if (it != first.end())
+                calculations << it->second;
+            ++writes[std::string(label)];
+        };
+        form->openFileDialog = [this](QWidget*, const QString&) {
+            unexpected << QStringLiteral("open dialog");
+            return QString();
+        };
+        form->saveFileDialog = [this](QWidget*, const QString&) {
+            unexpected << QStringLiteral("save dialog");
+            return QString();
+        };
+        form->printDialog = [this](QPrinter&, QWidget*) {
+            unexpected << QStringLiteral("print dialog");
+            return false;
+        };
+    }
+    void showForm()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_COMPARE(calculations, QStringList{QStringLiteral("turns")});
+        calculations.clear();
+        writes.clear();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The program's own settings file would be loaded at creation.
+        QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+        QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/test_main_window.ini"));
+        tarvelo::SetMessageBoxRunner([this](QMessageBox& box) {
+            boxes.push_back({box.icon(), box.windowTitle(), box.text(), int(box.buttons().size())});
+            if (boxes.size() > expectedBoxes.size())
+                unexpected << QStringLiteral("message box: ") + box.text();
+        });
+    }
+    void init()
+    {
+        QLocale::setDefault(QLocale(QLocale::Russian));
+        dir = std::make_unique<QTemporaryDir>();
+        calculations.clear();
+        writes.clear();
+        boxes.clear();
+        expectedBoxes.clear();
+        unexpected.clear();
+        makeForm();
+    }
+    void cleanup()
+    {
+        form.reset();
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(unexpected, QStringList());
+    }
+
+    void titleFollowsProgramName_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "tarvelo" << "tarvelo";
+        QTest::newRow("upper case with extension") << "TARVELO.EXE" << "Tarvelo";
+        QTest::newRow("up to the first point") << "Coil.Calc.exe" << "Coil";
+        QTest::newRow("mixed") << "tArVeLo" << "tarvelo";
+    }
+    void titleFollowsProgramName()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QCOMPARE(tarvelo::ApplicationTitleFor(file), title);
+    }
+
+    void controlsAndComponentList()
+    {
+        QCOMPARE(form->objectName(), QStringLiteral("MainForm"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tarvelo - 1.02 beta"));
+        const QStringList order = QStringLiteral(
+            "Panel1 PageControl2 TabSheet5 PageControl1 TabSheet1 Image1 GroupBox2 Label2 Label3 LInEdit "
+            "DiamRadioButton AttRadioButton DiamInEdit AttInEdit REdit GroupBox1 WLabel ALabel LenLabel NLabel "
+            "ReLabel DLabel IsoEdit PlotnEdit TabSheet2 Image2 GroupBox3 Label7 Label8 Label9 Label10 VitLEdit "
+            "VitAEdit VitDiamEdit VitD2Edit GroupBox6 WitLabel DiamLabel VitlenLabel VitReLabel VitDLabel "
+            "TabSheet3 Image3 GroupBox4 Label1 Label4 Label5 Label6 AEdit TiEdit D2Edit DiamEdit GroupBox5 "
+            "WiLabel LiLabel TabSheet6 Image5 GroupBox9 Label14 Label16 Label17 OdnVitEdit OdnDiamEdit "
+            "OdnLengthEdit GroupBox10 IndOdnosl MainMenu1 N1 N9 N12 N7 N8 N15 N14 N10 N11 N3 N4 N2 N13 N6 N5 "
+            "SaveDialog1 OpenDialog1 PrintDialog1").split(QLatin1Char(' '));
+        QStringList names;
+        int edits = 0, groups = 0;
+        for (const tarvelo::Component& c : form->components()) {
+            names << c.name;
+            QVERIFY2(c.object && c.object->objectName() == c.name, qPrintable(c.name));
+            if (c.kind == tarvelo::ComponentKind::Edit) {
+                ++edits;
+                QVERIFY(qobject_cast<QLineEdit*>(c.object));
+                QVERIFY2(bool(c.handler), qPrintable(c.name));
+            } else if (c.kind == tarvelo::ComponentKind::GroupBox) {
+                ++groups;
+                QVERIFY(qobject_cast<QGroupBox*>(c.object));
+            }
+        }
+        QCOMPARE(names, order);
+        QCOMPARE(edits, 17);
+        QCOMPARE(groups, 8);
+
+        // Start texts and result captions agree with the engine's catalogue.
+        for (const calc::PageInfo& page : calc::Pages()) {
+            for (const calc::FieldInfo& f : page.fields) {
+                auto* edit = find<QLineEdit>(f.name.data());
+                QCOMPARE(edit->text(), QString::fromUtf8(f.startText.data(), int(f.startText.size())));
+            }
+            for (const calc::LabelInfo& l : page.results) {
+                auto* label = find<QLabel>(l.name.data());
+                QCOMPARE(label->text(), QString::fromUtf8(l.startCaption.data(), int(l.startCaption.size())));
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+            }
+        }
+        QVERIFY(find<QRadioButton>("DiamRadioButton")->isChecked());
+        QVERIFY(!find<QRadioButton>("AttRadioButton")->isEnabled());
+        QVERIFY(!find<QLineEdit>("AttInEdit")->isEnabled());
+        QVERIFY(find<QLineEdit>("IsoEdit")->isHidden());
+        QVERIFY(find<QLineEdit>("PlotnEdit")->isHidden());
+        QCOMPARE(find<QLineEdit>("IsoEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(find<QLineEdit>("PlotnEdit")->text(), QStringLiteral("1"));
+
+        auto* outer = find<QTabWidget>("PageControl2");
+        auto* inner = find<QTabWidget>("PageControl1");
+        QCOMPARE(outer->tabText(0), QStringLiteral("Многослойная"));
+        QCOMPARE(outer->tabText(1), QStringLiteral("Однослойная"));
+        QCOMPARE(inner->tabText(0), QStringLiteral("Каркас"));
+        QCOMPARE(inner->tabText(1), QStringLiteral("Витки"));
+        QCOMPARE(inner->tabText(2), QStringLiteral("Индуктивность"));
+        QCOMPARE(outer->currentIndex(), 0);
+        QCOMPARE(inner->currentWidget()->objectName(), QStringLiteral("TabSheet2"));
+
+        // Menu captions and shortcuts.
+        const std::vector<std::pair<const char*, const char*>> items = {
+            {"N9", "Ctrl+O"}, {"N7", "Ctrl+S"}, {"N8", ""}, {"N14", "Ctrl+P"}, {"N11", ""},
+            {"N4", ""}, {"N13", ""}, {"N5", ""}};
+        for (const auto& [name, keys] : items)
+            QCOMPARE(find<QAction>(name)->shortcut(), QKeySequence(QString::fromLatin1(keys)));
+        QCOMPARE(find<QAction>("N11")->text(), QStringLiteral("Выход"));
+        QVERIFY(find<QAction>("N12")->isSeparator());
+        QCOMPARE(find<QMenu>("N1")->title(), QStringLiteral("Файл"));
+
+        // Keyboard order of the former page's input group.
+        const char* chain[] = {"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "DiamRadioButton", "AttRadioButton"};
+        for (int i = 0; i + 1 < 6; ++i)
+            QCOMPARE(find<QWidget>(chain[i])->nextInFocusChain(), find<QWidget>(chain[i + 1]));
+    }
+
+    // Typed keys in REdit (start "8" selected away first).
+    void keyFilter_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("digits") << "123" << "123";
+        QTest::newRow("point becomes the comma") << "2.5" << "2,5";
+        QTest::newRow("comma stays") << "2,5" << "2,5";
+        QTest::newRow("minus, letters, blank dropped") << "-1e 2x" << "12";
+    }
+    void keyFilter()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        auto* edit = find<QLineEdit>("REdit");
+        edit->clear();
+        writes.clear();
+        QTest::keyClicks(edit, keys);
+        QCOMPARE(edit->text(), expected);
+        // Each accepted keystroke changed the text once and calculated once.
+        QCOMPARE(writes["WLabel"], expected.size());
+    }
+
+    void keysThatTypeNothingStillWork()
+    {
+        auto* edit = find<QLineEdit>("REdit");
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("123"));
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QCOMPARE(edit->text(), QStringLiteral("23"));
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Left);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("3"));
+        QTest::keyClick(edit, Qt::Key_Left);
+        QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_9);
+        QCOMPARE(edit->text(), QStringLiteral("9"));
+
+        // Ctrl+V is dropped; the context menu's paste (QLineEdit::paste) is not.
+        QGuiApplication::clipboard()->setText(QStringLiteral("45"));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), QStringLiteral("9"));
+        edit->paste();
+        QCOMPARE(edit->text(), QStringLiteral("945"));
+    }
+
+    // How many times "Каркас" is calculated for each way of changing REdit.
+    void changeEvents_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("calculations");
+        QTest::newRow("same text set: nothing") << "set" << "8" << "8" << 0;
+        QTest::newRow("new text set: once") << "set" << "9" << "9" << 1;
+        QTest::newRow("other separator set: twice") << "set" << "2.5" << "2,5" << 2;
+        QTest::newRow("other separator pasted: twice") << "paste" << "2.5" << "2,5" << 2;
+        QTest::newRow("handler called on unchanged text: once") << "call" << "8" << "8" << 1;
+    }
+    void changeEvents()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QString, after);
+        QFETCH(int, calculations);
+        auto* edit = find<QLineEdit>("REdit");
+        writes.clear();
+        if (how == QLatin1String("set")) {
+            edit->setText(text);
+        } else if (how == QLatin1String("paste")) {
+            QGuiApplication::clipboard()->setText(text);
+            edit->selectAll();
+            edit->paste();
+        } else {
+            form->CalcOptRazmF(edit);
+        }
+        QCOMPARE(edit->text(), after);
+        QCOMPARE(writes["WLabel"], calculations);
+        QCOMPARE(find<QLabel>("WLabel")->text().startsWith(QStringLiteral("Число витков = ")), true);
+    }
+
+    void pageShowing()
+    {
+        QVERIFY(calculations.isEmpty()); // nothing is calculated while the window is built
+        auto* outer = find<QTabWidget>("PageControl2");
+        auto* inner = find<QTabWidget>("PageControl1");
+        inner->setCurrentIndex(0); // hidden window: the page does not become visible
+        inner->setCurrentIndex(1);
+        QTest::qWait(20);
+        QVERIFY(calculations.isEmpty());
+
+        showForm(); // "Витки" first, from its showing
+        const std::vector<std::pair<std::function<void()>, QString>> steps = {
+            {[&] { outer->setCurrentIndex(1); }, "single"},
+            {[&] { outer->setCurrentIndex(0); }, "turns"},
+            {[&] { inner->setCurrentIndex(0); }, "former"},
+            {[&] { inner->setCurrentIndex(2); }, "inductance"},
+            {[&] { outer->setCurrentIndex(1); }, "single"},
+            {[&] { outer->setCurrentIndex(0); }, "inductance"},
+        };
+        for (const auto& [act, page] : steps) {
+            act();
+            QTRY_COMPARE(calculations, QStringList{page});
+            calculations.clear();
+        }
+        // Leaving a page runs nothing.
+        QTest::qWait(20);
+        QVERIFY(calculations.isEmpty());
+    }
+
+    void shortcutsFromInsideAnEdit()
+    {
+        showForm();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        int opens = 0, prints = 0;
+        form->openFileDialog = [&](QWidget*, const QString& filter) {
+            ++opens;
+            return filter == QLatin1String("*.ini") ? QString() : QStringLiteral("wrong filter");
+        };
+        form->printDialog = [&](QPrinter&, QWidget*) {
+            ++prints;
+            return false;
+        };
+        auto* outer = find<QTabWidget>("PageControl2");
+        const char* edits[] = {"VitLEdit", "OdnVitEdit"};
+        for (int i = 0; i < 2; ++i) {
+            outer->setCurrentIndex(i);
+            auto* edit = find<QLineEdit>(edits[i]);
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
+            QTest::keyClick(edit, Qt::Key_P, Qt::ControlModifier);
+            QFile::remove(iniPath());
+            QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(QFile::exists(iniPath()));
+            QCOMPARE(opens, i + 1);
+            QCOMPARE(prints, i + 1);
+        }
+    }
+
+    void messageBoxes_data()
+    {
+        QTest::addColumn<QString>("iso");
+        QTest::addColumn<QString>("plotn");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("text");
+        // Zero pitch: the former page lets the division fault escape.
+        QTest::newRow("former-page fault") << "-0,5" << "1" << int(QMessageBox::Critical)
+                                           << "Floating point division by zero.";
+        QTest::newRow("density below 1") << "0" << "0,5" << int(QMessageBox::NoIcon)
+                                         << "Плотность намотки не может быть менее 1";
+    }
+    void messageBoxes()
+    {
+        QFETCH(QString, iso);
+        QFETCH(QString, plotn);
+        QFETCH(int, icon);
+        QFETCH(QString, text);
+        find<QLineEdit>("PlotnEdit")->setText(plotn);
+        find<QLineEdit>("IsoEdit")->setText(iso);
+        QVERIFY(boxes.empty()); // the hidden fields only normalise
+        auto* diam = find<QLineEdit>("DiamInEdit");
+        expectedBoxes.resize(1);
+        QTest::keyClick(diam, Qt::Key_End);
+        QTest::keyClick(diam, Qt::Key_Backspace);
+        QTest::keyClick(diam, Qt::Key_1); // a real change through the event path
+        QCOMPARE(diam->text(), QStringLiteral("1"));
+        QVERIFY(!boxes.empty());
+        const Box& box = boxes.back();
+        QCOMPARE(int(box.icon), icon);
+        QCOMPARE(box.text, text);
+        QCOMPARE(box.title, tarvelo::ApplicationTitle());
+        QCOMPARE(box.buttons, 1);
+        boxes.clear();
+        expectedBoxes.clear();
+
+        // The window goes on: sound inputs calculate again.
+        find<QLineEdit>("IsoEdit")->setText(QStringLiteral("0"));
+        find<QLineEdit>("PlotnEdit")->setText(QStringLiteral("1"));
+        writes.clear();
+        diam->setText(QStringLiteral("2"));
+        QCOMPARE(writes["WLabel"], 1);
+    }
+
+    void newerSearchSupersedesOlder()
+    {
+        showForm();
+        auto* vitL = find<QLineEdit>("VitLEdit");
+        // Runs inside the long search's first dispatch: a nested search on
+        // the new inputs, which runs to its end first.
+        QTimer::singleShot(0, form.get(), [vitL] { vitL->setText(QStringLiteral("5200")); });
+        vitL->setText(QStringLiteral("5100000"));
+        const std::map<std::string, std::string> inputs = {
+            {"VitLEdit", "5200"}, {"VitAEdit", "18"}, {"VitDiamEdit", "1"}, {"VitD2Edit", "36"}};
+        const QString expected = QString::fromStdString(EngineTurns(inputs));
+        QVERIFY(expected != QString::fromStdString(EngineTurns(
+                                {{"VitLEdit", "5100000"}, {"VitAEdit", "18"}, {"VitDiamEdit", "1"}, {"VitD2Edit", "36"}})));
+        QCOMPARE(find<QLabel>("WitLabel")->text(), expected);
+        QCOMPARE(writes["WitLabel"], 1); // the superseded search wrote nothing
+        QCOMPARE(vitL->text(), QStringLiteral("5200"));
+    }
+
+    // Runs the application's event loop as the program does; a watchdog
+    // ends it with 2 should nothing else end it.
+    int runEventLoop(const std::function<void()>& start)
+    {
+        QTimer::singleShot(0, form.get(), start);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+        watchdog.start(20000);
+        return QApplication::exec();
+    }
+
+    void exitEndsLoopWithoutSaving()
+    {
+        showForm();
+        // "Выход" chosen while a long search runs: the search stops and the
+        // loop ends; the window is not closed and nothing is saved.
+        const int rc = runEventLoop([this] {
+            QTimer::singleShot(0, form.get(), [this] { find<QAction>("N11")->trigger(); });
+            find<QLineEdit>("VitLEdit")->setText(QStringLiteral("5100000"));
+        });
+        QCOMPARE(rc, 0);
+        QCOMPARE(writes["WitLabel"], 0);
+        QVERIFY(form->isVisible());
+        QVERIFY(!QFile::exists(iniPath()));
+    }
+
+    void closeSavesAndEndsSearch()
+    {
+        showForm();
+        const int rc = runEventLoop([this] {
+            QTimer::singleShot(0, form.get(), [this] { form->close(); });
+            find<QLineEdit>("VitLEdit")->setText(QStringLiteral("5100000"));
+        });
+        QCOMPARE(rc, 0);                 // closing the last window ended the loop
+        QCOMPARE(writes["WitLabel"], 0); // the search stopped when the window closed
+        QVERIFY(!form->isVisible());
+        QFile ini(iniPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("5100000"));
+    }
+
+    void closeKeepsWindowWhenSaveFails()
+    {
+        showForm();
+        tarvelo::SetIniName(dir->filePath(QStringLiteral("missing/dir/settings.ini")));
+        expectedBoxes.resize(1);
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(int(boxes[0].icon), int(QMessageBox::Critical));
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Unable to write to ")), qPrintable(boxes[0].text));
+        QVERIFY(boxes[0].text.endsWith(QLatin1Char('.')));
+    }
+
+    void outerBoundsAndCentring_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("design size") << 570 << 402;
+        QTest::newRow("loaded size") << 640 << 300;
+        QTest::newRow("wider than the screen") << 5000 << 402;
+    }
+    void outerBoundsAndCentring()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        // Setters round-trip before the first showing, without creeping.
+        for (int i = 0; i < 3; ++i) {
+            form->setOuterWidth(width);
+            form->setOuterHeight(height);
+            form->setOuterWidth(form->outerBounds().width());
+            form->setOuterHeight(form->outerBounds().height());
+        }
+        form->setOuterLeft(3);
+        form->setOuterTop(4);
+        QCOMPARE(form->outerBounds(), QRect(3, 4, width, height));
+        showForm();
+        const QRect screen = form->screen()->geometry();
+        const QRect outer = form->outerBounds();
+        QCOMPARE(outer.size(), QSize(width, height));
+        QCOMPARE(outer.left(), std::max(0, (screen.width() - width) / 2));
+        QCOMPARE(outer.top(), std::max(0, (screen.height() - height) / 2));
+        form->setOuterWidth(outer.width());
+        form->setOuterHeight(outer.height());
+        QCOMPARE(form->outerBounds(), outer);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
