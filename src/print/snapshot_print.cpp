@@ -1,6 +1,7 @@
 #include "snapshot_print.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
@@ -9,6 +10,7 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <algorithm>
 #include <cfenv>
 #include <climits>
 #include <cmath>
@@ -56,14 +58,49 @@ QImage ReduceTo256Colours(const QImage& picture)
 {
     if (picture.isNull())
         return {};
-    QImage reduced = picture.convertToFormat(QImage::Format_RGB32)
-                         .convertToFormat(QImage::Format_Indexed8, Qt::AutoColor);
-    // The conversion gives a shorter table when the picture has fewer colours;
-    // the page always carries a full one. Unused entries are opaque black.
-    QList<QRgb> table = reduced.colorTable();
-    while (table.size() < 256)
-        table.append(qRgb(0, 0, 0));
-    reduced.setColorTable(table);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+
+    QHash<QRgb, qsizetype> counts;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            ++counts[line[x] | 0xff000000u];
+    }
+
+    QList<QRgb> table;
+    if (counts.size() <= 256) {
+        table = counts.keys();
+    } else {
+        // A window is mostly a few flat colours: those are kept exactly, so
+        // backgrounds print clean instead of dithered; a coarse cube keeps
+        // the rare colours (gradients, smoothed text) near what they were.
+        for (int r : {0, 128, 255})
+            for (int g : {0, 128, 255})
+                for (int b : {0, 128, 255})
+                    table.append(qRgb(r, g, b));
+        QList<std::pair<qsizetype, QRgb>> byCount;
+        byCount.reserve(counts.size());
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            byCount.append({it.value(), it.key()});
+        std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        for (const auto& [count, colour] : byCount) {
+            if (table.size() == 256)
+                break;
+            if (!table.contains(colour))
+                table.append(colour);
+        }
+    }
+    std::sort(table.begin(), table.end());
+
+    // Nearest colour of the table, no dithering.
+    QImage reduced = rgb.convertToFormat(QImage::Format_Indexed8, table);
+    // The page always carries a full table; unused entries are opaque black.
+    QList<QRgb> full = reduced.colorTable();
+    while (full.size() < 256)
+        full.append(qRgb(0, 0, 0));
+    reduced.setColorTable(full);
     return reduced;
 }
 
@@ -74,32 +111,38 @@ QImage CaptureWindowSnapshot(QWidget* window)
     const QRect frame = window->frameGeometry();
     if (frame.isEmpty())
         return {};
-
-    QImage canvas(frame.size(), QImage::Format_RGB32);
-    canvas.fill(window->palette().color(QPalette::Window));
-
     QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (!screen)
         screen = window->screen();
-    bool fromScreen = false;
+    QPixmap copy;
     if (screen) {
         const QPoint at = frame.topLeft() - screen->geometry().topLeft();
-        const QPixmap shot = screen->grabWindow(0, at.x(), at.y(), frame.width(), frame.height());
-        // Platforms that cannot read the screen give nothing or a wrong size.
-        if (!shot.isNull() && shot.deviceIndependentSize().toSize() == frame.size()) {
-            QPainter painter(&canvas);
-            painter.drawPixmap(canvas.rect(), shot);
-            fromScreen = true;
-        }
+        copy = screen->grabWindow(0, at.x(), at.y(), frame.width(), frame.height());
     }
-    if (!fromScreen) {
+    return SnapshotFromScreenCopy(window, copy);
+}
+
+QImage SnapshotFromScreenCopy(QWidget* window, const QPixmap& screenCopy)
+{
+    if (!window)
+        return {};
+    const QRect frame = window->frameGeometry();
+    if (frame.isEmpty())
+        return {};
+
+    QImage canvas(frame.size(), QImage::Format_RGB32);
+    canvas.fill(window->palette().color(QPalette::Window));
+    QPainter painter(&canvas);
+    // Platforms that cannot read the screen give nothing or a wrong size.
+    if (!screenCopy.isNull() && screenCopy.deviceIndependentSize().toSize() == frame.size()) {
+        painter.drawPixmap(canvas.rect(), screenCopy);
+    } else {
         // The window draws its client area (menu bar included) itself; the
         // frame around it stays in the window colour.
-        const QPixmap self = window->grab();
-        QPainter painter(&canvas);
         painter.drawPixmap(QRect(window->geometry().topLeft() - frame.topLeft(), window->size()),
-                           self);
+                           window->grab());
     }
+    painter.end();
     return ReduceTo256Colours(canvas);
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 
 class QPainter;
+class QPixmap;
 class QPrintDialog;
 class QPrinter;
 class QWidget;
@@ -32,6 +33,10 @@ SnapshotPlacement PlaceSnapshot(double printableWidth, double printableHeight, i
 // screen shows it, or as the window renders itself where the screen cannot
 // be read. Format_Indexed8 with a 256-entry colour table, frame-sized.
 QImage CaptureWindowSnapshot(QWidget* window);
+
+// The second half of the capture: `screenCopy` as read from the screen, or
+// the window's own rendering when the copy is null or not frame-sized.
+QImage SnapshotFromScreenCopy(QWidget* window, const QPixmap& screenCopy);
 
 // Any picture reduced to Format_Indexed8 with exactly 256 colour table entries.
 QImage ReduceTo256Colours(const QImage& picture);

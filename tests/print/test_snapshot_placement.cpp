@@ -1,5 +1,7 @@
 #include "snapshot_print.h"
 
+#include <QImage>
+#include <QSet>
 #include <QTest>
 
 #include <cfenv>
@@ -14,6 +16,8 @@ private slots:
     void places();
     void ignoresCallersRoundingMode_data();
     void ignoresCallersRoundingMode();
+    void reducesToFullTable_data();
+    void reducesToFullTable();
 };
 
 void TestSnapshotPlacement::places_data()
@@ -78,6 +82,53 @@ void TestSnapshotPlacement::ignoresCallersRoundingMode()
     QCOMPARE(p.x, 472);
     QCOMPARE(p.width, 2362);
     QCOMPARE(p.height, 1666);
+}
+
+void TestSnapshotPlacement::reducesToFullTable_data()
+{
+    QTest::addColumn<int>("stripColours"); // colours of the strip beside the flat field
+    QTest::newRow("few colours") << 40;
+    QTest::newRow("many colours") << 1200;
+}
+
+// A window-like picture: a flat field with a strip of distinct colours.
+void TestSnapshotPlacement::reducesToFullTable()
+{
+    QFETCH(int, stripColours);
+    const QRgb flat = qRgb(0xef, 0xef, 0xef);
+    QImage source(stripColours, 60, QImage::Format_RGB32);
+    source.fill(flat);
+    for (int x = 0; x < stripColours; ++x) {
+        const QRgb c = qRgb(x % 256, (x * 7) % 256, 255 - (x * 3) % 256);
+        for (int y = 0; y < 4; ++y)
+            source.setPixel(x, y, c);
+    }
+    QSet<QRgb> distinct;
+    for (int x = 0; x < stripColours; ++x)
+        distinct.insert(source.pixel(x, 0));
+    QCOMPARE(distinct.size() + 1 > 256, stripColours > 256); // the row tests what it says
+
+    const QImage reduced = tarvelo::ReduceTo256Colours(source);
+    QCOMPARE(reduced.format(), QImage::Format_Indexed8);
+    QCOMPARE(reduced.size(), source.size());
+    QCOMPARE(reduced.colorCount(), 256);
+
+    const QImage back = reduced.convertToFormat(QImage::Format_RGB32);
+    if (distinct.size() + 1 <= 256) {
+        QCOMPARE(back, source); // nothing lost
+        return;
+    }
+    // The flat field stays exact (no dithering), the rest comes out near.
+    for (int y = 4; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            QCOMPARE(back.pixel(x, y), flat);
+    for (int x = 0; x < stripColours; ++x) {
+        const QRgb a = source.pixel(x, 0), b = back.pixel(x, 0);
+        const int error = qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b))
+            + qAbs(qBlue(a) - qBlue(b));
+        QVERIFY2(error <= 3 * 64, qPrintable(QString("column %1: %2 became %3").arg(x)
+                                                 .arg(a, 6, 16).arg(b, 6, 16)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSnapshotPlacement)

@@ -94,6 +94,13 @@ QRect InkBounds(const QImage& image)
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Within one step of the colour cube a many-coloured picture is reduced to.
+bool Close(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) <= 51 && qAbs(a.green() - b.green()) <= 51
+        && qAbs(a.blue() - b.blue()) <= 51;
+}
+
 bool Near(const QRect& a, const QRect& b, int slack)
 {
     return qAbs(a.left() - b.left()) <= slack && qAbs(a.top() - b.top()) <= slack
@@ -142,6 +149,8 @@ private slots:
     void cleanup();
 
     void captureIsFrameSizedAndEightBit();
+    void fallsBackToWindowRendering_data();
+    void fallsBackToWindowRendering();
     void pageDrawingPlacesWholePicture_data();
     void pageDrawingPlacesWholePicture();
     void printsOnePdfPage_data();
@@ -193,9 +202,59 @@ void TestSnapshotPrint::captureIsFrameSizedAndEightBit()
     const QPoint inPicture = inWindow + (m_window->geometry().topLeft() - m_window->frameGeometry().topLeft());
     const QColor expected = self.pixelColor(inWindow);
     const QColor got = picture.pixelColor(inPicture);
-    QVERIFY2(qAbs(expected.red() - got.red()) < 48 && qAbs(expected.green() - got.green()) < 48
-                 && qAbs(expected.blue() - got.blue()) < 48,
+    QVERIFY2(Close(expected, got),
              qPrintable(QString("window %1, picture %2").arg(expected.name(), got.name())));
+}
+
+void TestSnapshotPrint::fallsBackToWindowRendering_data()
+{
+    // The copy's width against the frame's; no copy at all when null.
+    QTest::addColumn<bool>("haveCopy");
+    QTest::addColumn<int>("widthChange");
+    QTest::addColumn<bool>("copyUsed");
+    QTest::newRow("screen unreadable") << false << 0 << false;
+    QTest::newRow("copy of the wrong size") << true << -1 << false;
+    QTest::newRow("frame-sized copy") << true << 0 << true;
+}
+
+void TestSnapshotPrint::fallsBackToWindowRendering()
+{
+    QFETCH(bool, haveCopy);
+    QFETCH(int, widthChange);
+    QFETCH(bool, copyUsed);
+    QPixmap copy;
+    if (haveCopy) {
+        copy = QPixmap(m_window->frameGeometry().size() + QSize(widthChange, 0));
+        copy.fill(Qt::magenta);
+    }
+
+    const QImage picture = SnapshotFromScreenCopy(m_window.get(), copy);
+    QCOMPARE(picture.size(), m_window->frameGeometry().size());
+    QCOMPARE(picture.format(), QImage::Format_Indexed8);
+    QCOMPARE(picture.colorCount(), 256);
+
+    const QPoint client = m_window->geometry().topLeft() - m_window->frameGeometry().topLeft();
+    const QColor magenta(Qt::magenta);
+    if (copyUsed) {
+        QCOMPARE(picture.pixelColor(0, 0), magenta);
+        QCOMPARE(picture.pixelColor(client + QPoint(100, 100)), magenta);
+        return;
+    }
+    // The window's own drawing at the client area's place and the window
+    // colour on the frame (neither is the magenta of the unusable copy).
+    const QImage self = m_window->grab().toImage();
+    const auto* label = m_window->findChild<QLabel*>("Rainbow");
+    QVERIFY(label);
+    const QPoint inWindow = label->mapTo(m_window.get(), label->rect().center());
+    const QColor expected = self.pixelColor(inWindow);
+    const QColor got = picture.pixelColor(inWindow + client);
+    QVERIFY2(Close(expected, got),
+             qPrintable(QString("window %1, picture %2").arg(expected.name(), got.name())));
+    QVERIFY2(!client.isNull(), "the offscreen platform gives windows a frame");
+    const QColor frameColour = m_window->palette().color(QPalette::Window);
+    const QColor corner = picture.pixelColor(0, 0);
+    QVERIFY2(Close(corner, frameColour),
+             qPrintable(QString("frame %1, window colour %2").arg(corner.name(), frameColour.name())));
 }
 
 void TestSnapshotPrint::pageDrawingPlacesWholePicture_data()
