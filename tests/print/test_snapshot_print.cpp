@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -107,7 +106,7 @@ bool Near(const QRect& a, const QRect& b, int slack)
         && qAbs(a.right() - b.right()) <= slack && qAbs(a.bottom() - b.bottom()) <= slack;
 }
 
-// Runs a poppler tool; an empty optional result means it failed (see *error).
+// Runs a poppler tool; false (with *error set) when it is missing or fails.
 bool RunTool(const QString& tool, const QStringList& args, QByteArray* out, QString* error)
 {
     const QString path = QStandardPaths::findExecutable(tool);
@@ -410,7 +409,7 @@ void TestSnapshotPrint::standardDialogOffersRangeSelectionAndPdf()
     QPrinter printer;
     SetUpPdf(printer, file, QPageLayout::Portrait);
 
-    QPointer<QPrintDialog> seen;
+    bool sawPrintDialog = false;
     QAbstractPrintDialog::PrintDialogOptions options;
     int fromPage = -1, toPage = -1, minPage = -1, maxPage = -1;
     QStringList printers;
@@ -425,7 +424,8 @@ void TestSnapshotPrint::standardDialogOffersRangeSelectionAndPdf()
             return;
         }
         poll.stop();
-        if ((seen = qobject_cast<QPrintDialog*>(modal))) {
+        if (const auto* seen = qobject_cast<QPrintDialog*>(modal)) {
+            sawPrintDialog = true;
             options = seen->options();
             fromPage = seen->fromPage();
             toPage = seen->toPage();
@@ -441,7 +441,7 @@ void TestSnapshotPrint::standardDialogOffersRangeSelectionAndPdf()
     PrintWindowSnapshot(m_window.get(), printer);
 
     QVERIFY2(polls <= 250, "no dialog appeared");
-    QVERIFY2(!seen.isNull() || fromPage >= 0, "the modal window was not a print dialog");
+    QVERIFY2(sawPrintDialog, "the modal window was not a print dialog");
     QCOMPARE(options, QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection
                           | QAbstractPrintDialog::PrintToFile);
     QCOMPARE(fromPage, 1);
