@@ -33,6 +33,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cfenv>
 
 TMainForm* MainForm = nullptr;
 TParamForm* ParamForm = nullptr;
@@ -95,6 +96,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     QFont font = this->font();
     font.setPixelSize(11);
     setFont(font);
+    setEventPollInterval(kPollInterval);
     buildControls();
     resize(m_outerSize);
     move(m_outerPos);
@@ -214,18 +216,20 @@ char TMainForm::decimalSeparator() const
 
 void TMainForm::processEvents()
 {
-    // A dispatch costs about fifty iterations of the search, so look at the
-    // clock only now and then and dispatch at most every few milliseconds;
-    // a pending event then waits about 5 ms.
-    constexpr unsigned kCallsPerClockLook = 64;
+    // A dispatch costs about fifty iterations of the search: the search calls
+    // here only every kPollInterval iterations, and a dispatch happens at most
+    // every few milliseconds, so a pending event waits about 5 ms.
     constexpr auto kSlice = std::chrono::milliseconds(5);
-    if (++m_dispatchTick % kCallsPerClockLook != 0)
-        return;
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastDispatch < kSlice)
         return;
     m_lastDispatch = now;
+    // The search reads the floating-point status flags after its steps;
+    // whatever the dispatched handlers compute must not show up there.
+    std::fexcept_t flags;
+    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
     QCoreApplication::processEvents();
+    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
 }
 
 // ---- events ---------------------------------------------------------------

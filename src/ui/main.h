@@ -170,8 +170,9 @@ private:
     bool m_shownOnce = false;
     bool m_frameApplied = false;
 
-    // Time slice of the turns search's event dispatch.
-    unsigned m_dispatchTick = 0;
+    // Time slice of the turns search's event dispatch: the search calls
+    // processEvents() every kPollInterval iterations (about 1.3 us).
+    static constexpr unsigned kPollInterval = 64;
     std::chrono::steady_clock::time_point m_lastDispatch{};
 
     std::unique_ptr<QPrinter> m_printer;

@@ -84,6 +84,8 @@ private:
     {
         form.reset();
         form = std::make_unique<TMainForm>();
+        calculations.clear();
+        writes.clear();
         tarvelo::SetIniName(iniPath());
         const auto first = FirstLabels();
         form->onCaptionWritten = [this, first](std::string_view label, const std::string&) {
@@ -495,6 +497,40 @@ private slots:
         QCOMPARE(int(boxes[0].icon), int(QMessageBox::Critical));
         QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Unable to write to ")), qPrintable(boxes[0].text));
         QVERIFY(boxes[0].text.endsWith(QLatin1Char('.')));
+    }
+
+    void startWithSettingsFile()
+    {
+        const QString programIni = QCoreApplication::applicationDirPath() + QStringLiteral("/test_main_window.ini");
+        const std::vector<std::pair<const char*, const char*>> inputs = {
+            {"REdit", "9"}, {"VitLEdit", "6000"}, {"AEdit", "20"}, {"OdnVitEdit", "7"}};
+        for (const auto& [name, text] : inputs)
+            find<QLineEdit>(name)->setText(QString::fromLatin1(text));
+        form->setOuterWidth(600);
+        form->setOuterHeight(420);
+        form->setOuterLeft(1);
+        form->setOuterTop(2);
+        tarvelo::SetIniName(programIni);
+        form->N7Click();
+        QVERIFY(QFile::exists(programIni));
+        const std::map<std::string, std::string> results = {
+            {"WLabel", find<QLabel>("WLabel")->text().toStdString()},
+            {"WiLabel", find<QLabel>("WiLabel")->text().toStdString()},
+            {"IndOdnosl", find<QLabel>("IndOdnosl")->text().toStdString()}};
+
+        makeForm(); // loads the program's own settings file while it is built
+        QFile::remove(programIni);
+        for (const auto& [name, text] : inputs)
+            QCOMPARE(find<QLineEdit>(name)->text(), QString::fromLatin1(text));
+        // The pages were calculated from the loaded inputs during creation.
+        for (const auto& [label, text] : results)
+            QCOMPARE(find<QLabel>(label.c_str())->text().toStdString(), text);
+        QVERIFY(find<QLabel>("WitLabel")->text() != QStringLiteral("Число витков = "));
+        QCOMPARE(form->outerBounds(), QRect(1, 2, 600, 420));
+        showForm(); // and the turns page once more at the first showing
+        const QRect screen = form->screen()->geometry();
+        QCOMPARE(form->outerBounds(),
+                 QRect((screen.width() - 600) / 2, (screen.height() - 420) / 2, 600, 420));
     }
 
     void outerBoundsAndCentring_data()
