@@ -1,0 +1,438 @@
+// The main window's use of the settings file: start-up loading, the File
+// menu's commands, closing, and a restart of the real program.
+#include "main.h"
+
+#include "ini_file.h"
+#include "save_ini.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+using tarvelo::IniName;
+using tarvelo::IniWriteError;
+using tarvelo::SetIniName;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The file FormCreate loads: the program's path with ".ini".
+QString besideProgram()
+{
+    return QCoreApplication::applicationFilePath() + QStringLiteral(".ini");
+}
+
+QLineEdit* edit(const TMainForm& w, const char* name)
+{
+    return w.findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+
+const char* const kFormerLabels[] = {"WLabel", "ALabel", "LenLabel", "NLabel", "ReLabel", "DLabel"};
+
+QStringList formerLabels(const TMainForm& w)
+{
+    QStringList texts;
+    for (const char* name : kFormerLabels)
+        texts << w.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    return texts;
+}
+
+// Design-time inputs in the settings file's form, with bounds.
+QByteArray settingsFile(const QMap<QByteArray, QByteArray>& changed = {})
+{
+    const char* const edits[][2] = {
+        {"LInEdit", "5100"}, {"DiamInEdit", "1"}, {"AttInEdit", "1"}, {"REdit", "8"},
+        {"IsoEdit", "0"}, {"PlotnEdit", "1"}, {"VitLEdit", "5100"}, {"VitAEdit", "18"},
+        {"VitDiamEdit", "1"}, {"VitD2Edit", "36"}, {"AEdit", "18"}, {"TiEdit", "18"},
+        {"D2Edit", "36"}, {"DiamEdit", "1"}, {"OdnVitEdit", "5"}, {"OdnDiamEdit", "4"},
+        {"OdnLengthEdit", "10"},
+    };
+    QByteArray f = "[MainForm]\r\nTop=100\r\nLeft=100\r\nWidth=570\r\nHeight=402\r\n";
+    for (const auto& e : edits)
+        f += QByteArray("[") + e[0] + "]\r\nText=" + changed.value(e[0], e[1]) + "\r\n";
+    return f;
+}
+
+// What a first save of the design-time inputs writes, the window centred on
+// a 1024 x 768 desktop.
+QByteArray designTimeListing()
+{
+    const QByteArray want = "Caption=\xd7\xe5\xe3\xee \xe8\xe7\xe2\xee\xeb\xe8\xf2\xe5?\r\n";
+    const QByteArray got = "Caption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n";
+    return "[MainForm]\r\nTop=183\r\nLeft=227\r\nWidth=570\r\nHeight=402\r\n"
+           "[GroupBox2]\r\n" + want +
+           "[LInEdit]\r\nText=5100\r\n[DiamInEdit]\r\nText=1\r\n[AttInEdit]\r\nText=1\r\n"
+           "[REdit]\r\nText=8\r\n[GroupBox1]\r\n" + got +
+           "[IsoEdit]\r\nText=0\r\n[PlotnEdit]\r\nText=1\r\n[GroupBox3]\r\n" + want +
+           "[VitLEdit]\r\nText=5100\r\n[VitAEdit]\r\nText=18\r\n[VitDiamEdit]\r\nText=1\r\n"
+           "[VitD2Edit]\r\nText=36\r\n[GroupBox6]\r\n" + got +
+           "[GroupBox4]\r\n" + want +
+           "[AEdit]\r\nText=18\r\n[TiEdit]\r\nText=18\r\n[D2Edit]\r\nText=36\r\n"
+           "[DiamEdit]\r\nText=1\r\n[GroupBox5]\r\n" + got +
+           "[GroupBox9]\r\n" + want +
+           "[OdnVitEdit]\r\nText=5\r\n[OdnDiamEdit]\r\nText=4\r\n[OdnLengthEdit]\r\nText=10\r\n"
+           "[GroupBox10]\r\n" + got;
+}
+
+} // namespace
+
+class TestSettingsWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // A message box the test did not expect is recorded, not shown.
+        tarvelo::SetMessageBoxRunner([this](QMessageBox& box) { boxes_ << box.text(); });
+    }
+
+    void init()
+    {
+        QVERIFY(dir_.isValid());
+        QFile::remove(besideProgram());
+        boxes_.clear();
+    }
+
+    void cleanup()
+    {
+        QFile::remove(besideProgram());
+        QCOMPARE(boxes_, expectedBoxes_);
+        expectedBoxes_.clear();
+    }
+
+    void startWithoutFileKeepsDesignTimeInputs()
+    {
+        TMainForm w;
+        QCOMPARE(IniName(), besideProgram());
+        QCOMPARE(edit(w, "LInEdit")->text(), QStringLiteral("5100"));
+        QCOMPARE(edit(w, "IsoEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(edit(w, "PlotnEdit")->text(), QStringLiteral("1"));
+        QVERIFY(!QFile::exists(besideProgram()));
+    }
+
+    void formerPageUsesPreviousWindingParameters()
+    {
+        QStringList withOld, withNew;
+        {
+            TMainForm ref;
+            ref.CalcOptRazmF(edit(ref, "LInEdit"));
+            withOld = formerLabels(ref);
+            edit(ref, "IsoEdit")->setText("0.2");
+            edit(ref, "PlotnEdit")->setText("1.5");
+            ref.CalcOptRazmF(edit(ref, "LInEdit"));
+            withNew = formerLabels(ref);
+        }
+        QVERIFY(withOld != withNew);
+
+        writeAll(besideProgram(), settingsFile({{"IsoEdit", "0.2"}, {"PlotnEdit", "1.5"}}));
+        TMainForm w;
+        // Calculated at start with the insulation and density in place
+        // before the load...
+        QCOMPARE(formerLabels(w), withOld);
+        // ...and with the loaded ones once recalculated.
+        w.CalcOptRazmF(edit(w, "LInEdit"));
+        QCOMPARE(formerLabels(w), withNew);
+    }
+
+    void openRunsEachCalculationOnceOrTwice_data()
+    {
+        QTest::addColumn<QByteArray>("edit");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("former");
+        QTest::addColumn<int>("single");
+        // Four former edits, three single-layer edits: one run each, one
+        // more for an edit whose text changes.
+        QTest::newRow("same texts") << QByteArray("LInEdit") << QByteArray("5100") << 4 << 3;
+        QTest::newRow("former edit changed") << QByteArray("LInEdit") << QByteArray("4000") << 5 << 3;
+        QTest::newRow("single-layer edit changed") << QByteArray("OdnVitEdit") << QByteArray("7") << 4 << 4;
+    }
+
+    void openRunsEachCalculationOnceOrTwice()
+    {
+        QFETCH(QByteArray, edit);
+        QFETCH(QByteArray, value);
+        QFETCH(int, former);
+        QFETCH(int, single);
+        const QString path = dir_.filePath("counted.ini");
+        writeAll(path, settingsFile({{edit, value}}));
+        TMainForm w;
+        int formerRuns = 0, singleRuns = 0;
+        w.onCaptionWritten = [&](std::string_view label, const std::string&) {
+            formerRuns += label == "WLabel";
+            singleRuns += label == "IndOdnosl";
+        };
+        w.openFileDialog = [&](QWidget*, const QString&) { return path; };
+        w.N9Click();
+        QCOMPARE(formerRuns, former);
+        QCOMPARE(singleRuns, single);
+        QCOMPARE(::edit(w, edit.constData())->text(), QString::fromLatin1(value));
+        QCOMPARE(IniName(), path);
+    }
+
+    void saveAsAddsIniExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("coil") << "coil";
+        QTest::newRow("coil.txt") << "coil.txt";
+        QTest::newRow("coil.ini") << "coil.ini";
+    }
+
+    void saveAsAddsIniExtension()
+    {
+        QFETCH(QString, typed);
+        const QString saved = dir_.filePath("coil.ini");
+        QFile::remove(saved);
+        TMainForm w;
+        QString filter;
+        w.saveFileDialog = [&](QWidget*, const QString& f) {
+            filter = f;
+            return dir_.filePath(typed);
+        };
+        edit(w, "REdit")->setText("12");
+        w.N8Click();
+        QCOMPARE(filter, QString::fromUtf8("Файлы Kvelmo (*.ini)"));
+        QCOMPARE(IniName(), saved);
+        QVERIFY(!QFile::exists(dir_.filePath(typed)) || typed == "coil.ini");
+        const QByteArray bytes = readAll(saved);
+        QVERIFY(bytes.startsWith("[MainForm]\r\nTop="));
+        QVERIFY(bytes.contains("[REdit]\r\nText=12\r\n"));
+        QVERIFY(bytes.endsWith("[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n"));
+        QVERIFY(!QFile::exists(besideProgram()));
+    }
+
+    void cancelledDialogsChangeNothing()
+    {
+        TMainForm w;
+        w.saveFileDialog = [](QWidget*, const QString&) { return QString(); };
+        w.openFileDialog = [](QWidget*, const QString&) { return QString(); };
+        w.N8Click();
+        w.N9Click();
+        QCOMPARE(IniName(), besideProgram());
+        QVERIFY(!QFile::exists(besideProgram()));
+        QCOMPARE(edit(w, "LInEdit")->text(), QStringLiteral("5100"));
+    }
+
+    void openedMissingFileBecomesTheOneSavedAtClosing()
+    {
+        const QByteArray beside = settingsFile();
+        writeAll(besideProgram(), beside);
+        const QString other = dir_.filePath("new.ini");
+        QFile::remove(other);
+        TMainForm w;
+        w.openFileDialog = [&](QWidget*, const QString&) { return other; };
+        w.N9Click();
+        for (const char* name : {"LInEdit", "REdit", "IsoEdit", "PlotnEdit", "OdnLengthEdit"})
+            QCOMPARE(edit(w, name)->text(), QStringLiteral("-1"));
+        w.show();
+        QVERIFY(w.close());
+        QVERIFY(readAll(other).contains("[LInEdit]\r\nText=-1\r\n"));
+        QCOMPARE(readAll(besideProgram()), beside);
+    }
+
+    void unwritableFileAtSaveAndAtClosing()
+    {
+        // A folder where the file should be stops even root.
+        const QString blocked = dir_.filePath("blocked.ini");
+        QVERIFY(QDir().mkpath(blocked));
+        TMainForm w;
+        w.saveFileDialog = [&](QWidget*, const QString&) { return dir_.filePath("blocked"); };
+        try {
+            w.N8Click();
+            QFAIL("no error");
+        } catch (const IniWriteError& e) {
+            QCOMPARE(QString::fromUtf8(e.what()), "Unable to write to " + blocked);
+        }
+        QCOMPARE(IniName(), blocked);
+        QVERIFY_THROWS_EXCEPTION(IniWriteError, w.N7Click());
+
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        expectedBoxes_ << "Unable to write to " + blocked + ".";
+        QCOMPARE(QDir(blocked).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QVERIFY(QDir(blocked).removeRecursively());
+    }
+
+    void restartReadsBackWhatClosingWrote()
+    {
+        // Offscreen windows cannot be closed from outside the program, so the
+        // real program runs on a virtual X display with a window manager,
+        // which closes it the way its close button does.
+        for (const char* tool : {"Xvfb", "openbox", "wmctrl"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
+        }
+        const QString program = dir_.filePath("tarvelo");
+        QFile::remove(program);
+        QVERIFY(QFile::copy(QStringLiteral(TARVELO_BINARY), program));
+        const QString ini = dir_.filePath("tarvelo.ini");
+        QFile::remove(ini);
+
+        Display display;
+        QVERIFY2(display.start(), "no virtual display");
+
+        // First run: no file; closing writes the design-time inputs.
+        QVERIFY(display.runAndClose(program));
+        const QByteArray first = readAll(ini);
+        // Centred on the 1024 x 768 desktop with its outer size 570 x 402.
+        QCOMPARE(first, designTimeListing());
+
+        // Second run reads it back: a changed input and a section of its own
+        // survive, and the window neither grows nor shrinks. The stored top
+        // has no effect at start (the window opens centred), so closing
+        // writes 183 again.
+        QByteArray changed = first;
+        changed.replace("[LInEdit]\r\nText=5100\r\n", "[LInEdit]\r\nText=4321\r\n");
+        changed += "[Mine]\r\nk=v\r\n";
+        QByteArray moved = changed;
+        moved.replace("Top=183\r\n", "Top=5\r\n");
+        writeAll(ini, moved);
+        QVERIFY(display.runAndClose(program));
+        QCOMPARE(readAll(ini), changed);
+    }
+
+private:
+    // Xvfb and openbox for one test, ended by their own handles.
+    class Display {
+    public:
+        ~Display()
+        {
+            for (QProcess* p : {&wm_, &server_}) {
+                if (p->state() != QProcess::NotRunning) {
+                    p->terminate();
+                    if (!p->waitForFinished(3000))
+                        p->kill();
+                    p->waitForFinished(3000);
+                }
+            }
+        }
+
+        bool start()
+        {
+            // A display number no other server holds; Xvfb gives up at once
+            // when it loses the race for one.
+            const int first = 200 + QCoreApplication::applicationPid() % 500;
+            for (int number = first; number < first + 20; ++number) {
+                if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                    continue;
+                const QString name = QStringLiteral(":%1").arg(number);
+                server_.start("Xvfb", {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+                if (!server_.waitForStarted(5000))
+                    return false;
+                const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+                waitFor([&] {
+                    return QFile::exists(socket) || server_.state() == QProcess::NotRunning;
+                });
+                if (server_.state() == QProcess::NotRunning)
+                    continue;
+                env_ = QProcessEnvironment::systemEnvironment();
+                env_.insert("DISPLAY", name);
+                env_.insert("QT_QPA_PLATFORM", "xcb");
+                wm_.setProcessEnvironment(env_);
+                wm_.start("openbox", {});
+                return wm_.waitForStarted(5000) && waitFor([&] { return run("wmctrl", {"-m"}) == 0; });
+            }
+            return false;
+        }
+
+        // Starts the program, waits for its window and closes it through the
+        // window manager; true when the program then ended by itself.
+        bool runAndClose(const QString& program)
+        {
+            QProcess app;
+            app.setProcessEnvironment(env_);
+            app.setProcessChannelMode(QProcess::ForwardedChannels);
+            app.start(program, {});
+            if (!app.waitForStarted(5000))
+                return false;
+            const QString title = QStringLiteral("Tarvelo - 1.02 beta");
+            const bool shown = waitFor([&] { return output("wmctrl", {"-l"}).contains(title); });
+            if (shown) {
+                QThread::msleep(500); // let the first showing settle
+                run("wmctrl", {"-c", title});
+            }
+            const bool ended = shown && app.waitForFinished(30000);
+            if (!ended) {
+                app.kill();
+                app.waitForFinished(3000);
+                return false;
+            }
+            return app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+        }
+
+    private:
+        template <typename F>
+        static bool waitFor(F condition)
+        {
+            for (int i = 0; i < 150; ++i) {
+                if (condition())
+                    return true;
+                QThread::msleep(100);
+            }
+            return false;
+        }
+
+        int run(const QString& tool, const QStringList& args) const
+        {
+            QProcess p;
+            p.setProcessEnvironment(env_);
+            p.start(tool, args);
+            if (!p.waitForFinished(5000)) {
+                p.kill();
+                p.waitForFinished(1000);
+                return -2;
+            }
+            return p.exitCode();
+        }
+
+        QString output(const QString& tool, const QStringList& args) const
+        {
+            QProcess p;
+            p.setProcessEnvironment(env_);
+            p.start(tool, args);
+            if (!p.waitForFinished(5000)) {
+                p.kill();
+                p.waitForFinished(1000);
+                return {};
+            }
+            return QString::fromUtf8(p.readAllStandardOutput());
+        }
+
+        QProcessEnvironment env_;
+        QProcess server_;
+        QProcess wm_;
+    };
+
+    QTemporaryDir dir_;
+    QStringList boxes_;
+    QStringList expectedBoxes_;
+};
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settings_window.moc"
