@@ -351,6 +351,21 @@ private slots:
         QVERIFY(calculations.isEmpty());
     }
 
+    void restoreFromMinimisedCalculatesNothing()
+    {
+        showForm();
+        form->showMinimized();
+        QTRY_VERIFY(form->isMinimized());
+        QTest::qWait(50);
+        form->showNormal();
+        QTRY_VERIFY(!form->isMinimized());
+        QTest::qWait(50);
+        QCOMPARE(calculations, QStringList());
+        // Choosing a tab still calculates.
+        find<QTabWidget>("PageControl1")->setCurrentIndex(0);
+        QTRY_COMPARE(calculations, QStringList{QStringLiteral("former")});
+    }
+
     void shortcutsFromInsideAnEdit()
     {
         showForm();
