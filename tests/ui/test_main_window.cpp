@@ -5,6 +5,10 @@
 // blocking it.
 #include "main.h"
 
+#include "about.h"
+#include "desktop_open.h"
+#include "param.h"
+
 #include "memory_page.h"
 #include "calculations.h"
 #include "pages.h"
@@ -512,6 +516,85 @@ private slots:
         QCOMPARE(int(boxes[0].icon), int(QMessageBox::Critical));
         QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Unable to write to ")), qPrintable(boxes[0].text));
         QVERIFY(boxes[0].text.endsWith(QLatin1Char('.')));
+    }
+
+    void saveAsAndOpen()
+    {
+        const QString other = dir->filePath(QStringLiteral("other")); // ".ini" comes from SetIniName
+        QString saveFilter, openFilter;
+        form->saveFileDialog = [&](QWidget*, const QString& filter) {
+            saveFilter = filter;
+            return other;
+        };
+        find<QLineEdit>("OdnVitEdit")->setText(QStringLiteral("12"));
+        find<QAction>("N8")->trigger();
+        QCOMPARE(saveFilter, QStringLiteral("Файлы Kvelmo (*.ini)"));
+        QCOMPARE(tarvelo::IniName(), other + QStringLiteral(".ini"));
+        QVERIFY(QFile::exists(other + QStringLiteral(".ini")));
+
+        // Cancelling a dialog changes nothing.
+        form->openFileDialog = [](QWidget*, const QString&) { return QString(); };
+        find<QLineEdit>("OdnVitEdit")->setText(QStringLiteral("3"));
+        find<QAction>("N9")->trigger();
+        QCOMPARE(find<QLineEdit>("OdnVitEdit")->text(), QStringLiteral("3"));
+
+        tarvelo::SetIniName(iniPath());
+        form->openFileDialog = [&](QWidget*, const QString& filter) {
+            openFilter = filter;
+            return other + QStringLiteral(".ini");
+        };
+        calculations.clear();
+        find<QAction>("N9")->trigger();
+        QCOMPARE(openFilter, QStringLiteral("*.ini"));
+        QCOMPARE(find<QLineEdit>("OdnVitEdit")->text(), QStringLiteral("12"));
+        QVERIFY(calculations.contains(QStringLiteral("single"))); // loading recalculates
+    }
+
+    void dialogsShownModally_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("Параметры намотки") << "N4";
+        QTest::newRow("О программе") << "N5";
+    }
+    void dialogsShownModally()
+    {
+        QFETCH(QString, item);
+        TParamForm param(form.get(), find<QLineEdit>("IsoEdit"), find<QLineEdit>("PlotnEdit"),
+                         [this](QObject* s) { form->CalcOptRazmF(s); }, [this](QObject* s) { form->CalcIndF(s); },
+                         [this](char32_t k) { return form->CheckKey(k); });
+        TAboutForm about(form.get());
+        ParamForm = &param;
+        AboutForm = &about;
+        QDialog* const expected = item == QLatin1String("N4") ? static_cast<QDialog*>(&param) : &about;
+        QWidget* seen = nullptr;
+        QTimer answer; // local, so that it cannot fire after this test
+        answer.setSingleShot(true);
+        connect(&answer, &QTimer::timeout, [&] {
+            seen = QApplication::activeModalWidget();
+            if (seen)
+                static_cast<QDialog*>(seen)->accept();
+        });
+        answer.start(0);
+        QTimer watchdog; // closes whatever stays open, so a wrong dialog fails instead of hanging
+        connect(&watchdog, &QTimer::timeout, [] {
+            if (auto* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        watchdog.start(2000);
+        find<QAction>(item.toLatin1().constData())->trigger();
+        ParamForm = nullptr;
+        AboutForm = nullptr;
+        QCOMPARE(seen, static_cast<QWidget*>(expected));
+    }
+
+    void helpOpensTheHelpFileInTheWorkingDirectory()
+    {
+        QList<QUrl> opened;
+        tarvelo::SetDesktopOpener([&](const QUrl& url) { opened << url; });
+        find<QAction>("N13")->trigger();
+        tarvelo::SetDesktopOpener({});
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].toLocalFile(), QDir::current().absoluteFilePath(QStringLiteral("Kvelmo.chm")));
     }
 
     void startWithSettingsFile()
