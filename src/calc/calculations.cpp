@@ -56,7 +56,12 @@ int ReadFields(CoilPage& page, TCoilRec& rec, const Field (&fields)[N]) {
 // The captions of a result: prefix, number, unit.
 std::string Caption(const char* prefix, ld value, int decimals, char separator,
                     const char* unit = "") {
-    return prefix + FormatResult(value, decimals, separator) + unit;
+    std::string caption;
+    caption.reserve(64);
+    caption += prefix;
+    caption += FormatResult(value, decimals, separator);
+    caption += unit;
+    return caption;
 }
 
 // Wheeler's multi-layer formula in its centimetre form, microhenry:
@@ -253,8 +258,9 @@ void WitCalc(CoilPage& page) {
     const ld tolerance = L / 100;
     const ld ceiling = L + L / 100;
     double wit = 0;
+    unsigned iteration = 0;
     for (;;) {
-        page.processEvents();
+        page.pollEvents();
         if (!page.isCurrentSearch(search))
             return; // a newer search of this page runs or has run
         const double layers = Store(ld(wit) / perLayer);
@@ -266,7 +272,10 @@ void WitCalc(CoilPage& page) {
         wit = next;
         const Wheeler w = MultiLayer(dsr, wit, r.A, ti);
         const double inductance = Store((ld(w.numerator) / w.denominator) * 0.000001L);
-        if (fpu::Faulted())
+        // A fault turns the values into infinities or NaNs, which meet
+        // neither test below, and its flag stays up: looking at the flags
+        // now and then, and before any result is kept, ends such a search.
+        if ((++iteration & 1023) == 0 && fpu::Faulted())
             return;
         const Point here{wit, ti, dsr, inductance};
         if (tolerance > std::fabs(inductance - L)) {
@@ -285,6 +294,8 @@ void WitCalc(CoilPage& page) {
         previous = here;
         havePrevious = true;
     }
+    if (fpu::Faulted())
+        return;
     r.Wit = result.wit;
     r.Ti = result.ti;
     r.Dsr = result.dsr;

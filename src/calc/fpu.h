@@ -11,13 +11,29 @@ namespace calc::fpu {
 
 enum class Fault { None, Invalid, DivisionByZero, Overflow };
 
-inline void Clear() { std::feclearexcept(FE_ALL_EXCEPT); }
+// The engine computes on the x87 unit; its status word holds the flags.
+// The SSE flags are cleared and read too, for the doubles the compiler
+// keeps in SSE registers. (The C library's feclearexcept saves and reloads
+// the whole x87 environment, which costs more than a page's arithmetic.)
+inline void Clear() {
+    unsigned mxcsr;
+    asm volatile("fnclex\n\tstmxcsr %0" : "=m"(mxcsr));
+    mxcsr &= ~0x3fu;
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
+inline int RaisedFlags() {
+    unsigned short status;
+    unsigned mxcsr;
+    asm volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(status), "=m"(mxcsr));
+    return (status | mxcsr) & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+}
 
 // The fault raised since the last Clear(). When several flags are up, the
 // division by zero or overflow came first: an invalid operation is what
 // their infinities lead to, never the other way round.
 inline Fault Raised() {
-    const int flags = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    const int flags = RaisedFlags();
     if (flags == 0)
         return Fault::None;
     if (flags & FE_DIVBYZERO)
@@ -27,12 +43,14 @@ inline Fault Raised() {
     return Fault::Invalid;
 }
 
-inline bool Faulted() { return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0; }
+inline bool Faulted() { return RaisedFlags() != 0; }
 
-// Rounds an extended value to the double it is kept as. The volatile store
-// pins the conversion (and the overflow it may raise) before the next flag test.
+// Rounds an extended value to the double it is kept as. The empty asm takes
+// the double from memory, so the conversion (and the overflow it may raise)
+// cannot be moved past the next flag test.
 inline double Store(long double value) {
-    volatile double kept = static_cast<double>(value);
+    double kept = static_cast<double>(value);
+    asm volatile("" : "+m"(kept));
     return kept;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace calc {
 
@@ -27,12 +28,37 @@ long double ExactPowerOfTen(int n) {
     return table[n];
 }
 
-std::uint64_t PowerOfFive(int n) {
-    std::uint64_t p = 1;
-    for (int i = 0; i < n; ++i)
-        p *= 5;
-    return p;
-}
+constexpr std::uint64_t kPowersOfFive[kExactPowers + 1] = {
+    1ULL,
+    5ULL,
+    25ULL,
+    125ULL,
+    625ULL,
+    3125ULL,
+    15625ULL,
+    78125ULL,
+    390625ULL,
+    1953125ULL,
+    9765625ULL,
+    48828125ULL,
+    244140625ULL,
+    1220703125ULL,
+    6103515625ULL,
+    30517578125ULL,
+    152587890625ULL,
+    762939453125ULL,
+    3814697265625ULL,
+    19073486328125ULL,
+    95367431640625ULL,
+    476837158203125ULL,
+    2384185791015625ULL,
+    11920928955078125ULL,
+    59604644775390625ULL,
+    298023223876953125ULL,
+    1490116119384765625ULL,
+    7450580596923828125ULL};
+
+std::uint64_t PowerOfFive(int n) { return kPowersOfFive[n]; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -120,11 +146,26 @@ using detail::Decimal18;
 // Exact integer arithmetic on the 64-bit mantissa for the usual range of
 // results (1e-9 to 1e45); returns false outside it.
 bool FastDecimal18(long double v, Decimal18& out) {
-    int e2;
-    const long double f = std::frexp(v, &e2); // v = f * 2^e2, f in [0.5, 1)
-    const std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(f, 64));
-    // v = m * 2^(e2 - 64); an estimate of E, low by at most one.
-    int E = static_cast<int>(std::floor((e2 - 1) * 0.30102999566398119521L)) + 1;
+    // The x87 format: a 64-bit mantissa with its integer bit, then sign and
+    // a 15-bit biased exponent. Read directly, so that no rounding-mode
+    // switch of a conversion is needed.
+    static_assert(sizeof(long double) >= 10, "x87 extended long double expected");
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &v, sizeof v);
+    std::uint64_t m;
+    std::memcpy(&m, bytes, 8);
+    const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
+    if (biased == 0 || !(m >> 63))
+        return false; // subnormal: far outside the range handled here
+    const int e2 = biased - 16383 + 1; // v = m * 2^(e2 - 64)
+    // E from the binary exponent (floor((e2 - 1) log10 2) + 1, low by at most
+    // one), then lifted by comparing with the power of ten; near a power of
+    // ten the loop below corrects it.
+    int E = (((e2 - 1) * 78913) >> 18) + 1;
+    if (E >= 0 && E <= kExactPowers && v >= ExactPowerOfTen(E))
+        ++E;
+    else if (E < 0 && E >= -kExactPowers && v * ExactPowerOfTen(-E) >= 1)
+        ++E;
     const u128 low = 100000000000000000ULL;  // 10^17
     const u128 high = 1000000000000000000ULL; // 10^18
     for (int attempt = 0; attempt < 3; ++attempt) {
