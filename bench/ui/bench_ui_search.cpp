@@ -10,9 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -29,8 +29,7 @@ public:
     void processEvents() override {}
 };
 
-void BM_EngineSearch(benchmark::State& state)
-{
+void BM_EngineSearch(benchmark::State& state) {
     SilentPage page;
     page.setEditText("VitLEdit", std::to_string(state.range(0)));
     for (auto _ : state)
@@ -38,8 +37,7 @@ void BM_EngineSearch(benchmark::State& state)
     state.SetLabel(page.caption("WitLabel"));
 }
 
-void BM_WindowSearch(benchmark::State& state)
-{
+void BM_WindowSearch(benchmark::State& state) {
     TMainForm& form = *MainForm;
     auto* vitL = form.findChild<QLineEdit*>(QStringLiteral("VitLEdit"));
     {
@@ -54,7 +52,8 @@ void BM_WindowSearch(benchmark::State& state)
     QObject::connect(&pending, &QTimer::timeout, [&] {
         const auto now = Clock::now();
         if (fired++ > 0)
-            maxWaitMs = std::max(maxWaitMs, std::chrono::duration<double, std::milli>(now - last).count());
+            maxWaitMs =
+                std::max(maxWaitMs, std::chrono::duration<double, std::milli>(now - last).count());
         last = now;
     });
     for (auto _ : state) {
@@ -72,8 +71,7 @@ BENCHMARK(BM_WindowSearch)->Arg(5100)->Arg(5100000)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -19,8 +19,7 @@ extern char** environ;
 namespace {
 
 // Runs the program once; returns its peak RSS in KiB, or -1 on failure.
-long RunOnce()
-{
+long RunOnce() {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -39,8 +38,7 @@ long RunOnce()
     return usage.ru_maxrss;
 }
 
-void BM_StartUpToTurnsResults(benchmark::State& state)
-{
+void BM_StartUpToTurnsResults(benchmark::State& state) {
     long peak = 0;
     for (auto _ : state) {
         const long rss = RunOnce();

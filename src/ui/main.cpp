@@ -42,20 +42,17 @@ TAboutForm* AboutForm = nullptr;
 namespace tarvelo {
 
 namespace {
-MessageBoxRunner& Runner()
-{
+MessageBoxRunner& Runner() {
     static MessageBoxRunner runner;
     return runner;
 }
 } // namespace
 
-QString ApplicationTitle()
-{
+QString ApplicationTitle() {
     return ApplicationTitleFor(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
-QString ApplicationTitleFor(const QString& programFileName)
-{
+QString ApplicationTitleFor(const QString& programFileName) {
     QString name = programFileName;
     const int point = name.indexOf(QLatin1Char('.'));
     if (point >= 0)
@@ -63,10 +60,11 @@ QString ApplicationTitleFor(const QString& programFileName)
     return name.left(1) + name.mid(1).toLower();
 }
 
-void SetMessageBoxRunner(MessageBoxRunner runner) { Runner() = std::move(runner); }
+void SetMessageBoxRunner(MessageBoxRunner runner) {
+    Runner() = std::move(runner);
+}
 
-void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon)
-{
+void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     if (Runner())
@@ -75,20 +73,17 @@ void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon
         box.exec();
 }
 
-QString ErrorBoxText(const QString& message)
-{
+QString ErrorBoxText(const QString& message) {
     return QString::fromStdString(calc::ErrorBoxText(message.toStdString()));
 }
 
-void ShowErrorBox(const QString& message)
-{
+void ShowErrorBox(const QString& message) {
     ShowMessageBox(MainForm, ErrorBoxText(message), QMessageBox::Critical);
 }
 
 } // namespace tarvelo
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
-{
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tarvelo - 1.02 beta"));
@@ -103,27 +98,28 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
     tarvelo::Guarded([this] { FormCreate(); });
 }
 
-TMainForm::~TMainForm()
-{
+TMainForm::~TMainForm() {
     cancelSearches();
     if (MainForm == this)
         MainForm = nullptr;
 }
 
-QObject* TMainForm::object(std::string_view name) const
-{
+QObject* TMainForm::object(std::string_view name) const {
     const auto it = m_byName.find(std::string(name));
     return it == m_byName.end() ? nullptr : it->second;
 }
 
-QWidget* TMainForm::widget(std::string_view name) const { return qobject_cast<QWidget*>(object(name)); }
+QWidget* TMainForm::widget(std::string_view name) const {
+    return qobject_cast<QWidget*>(object(name));
+}
 
-const tarvelo::ComponentList& TMainForm::components() const { return m_components; }
+const tarvelo::ComponentList& TMainForm::components() const {
+    return m_components;
+}
 
 // ---- page handlers -------------------------------------------------------
 
-QString TMainForm::senderText(QObject* Sender) const
-{
+QString TMainForm::senderText(QObject* Sender) const {
     if (auto* edit = qobject_cast<QLineEdit*>(Sender))
         return edit->text();
     if (auto* button = qobject_cast<QAbstractButton*>(Sender))
@@ -138,84 +134,87 @@ QString TMainForm::senderText(QObject* Sender) const
     return {};
 }
 
-void TMainForm::setSenderText(QObject* Sender, const QString& text)
-{
+void TMainForm::setSenderText(QObject* Sender, const QString& text) {
     // Only an edit can hold a separator; setText does nothing when the text
     // is unchanged, and otherwise runs the edit's change handler at once.
     if (auto* edit = qobject_cast<QLineEdit*>(Sender))
         edit->setText(text);
 }
 
-void TMainForm::runPageHandler(QObject* Sender, void (*calculation)(calc::CoilPage&))
-{
+void TMainForm::runPageHandler(QObject* Sender, void (*calculation)(calc::CoilPage&)) {
     setSenderText(Sender, ChangeSeparator(senderText(Sender)));
     calculation(*this);
 }
 
-void TMainForm::CalcOptRazmF(QObject* Sender) { runPageHandler(Sender, &calc::OptRazm); }
-void TMainForm::Calc_Wit(QObject* Sender) { runPageHandler(Sender, &calc::WitCalc); }
-void TMainForm::CalcIndF(QObject* Sender) { runPageHandler(Sender, &calc::IndCalc); }
-void TMainForm::CalcOdnosl(QObject* Sender) { runPageHandler(Sender, &calc::OdnoslCalc); }
+void TMainForm::CalcOptRazmF(QObject* Sender) {
+    runPageHandler(Sender, &calc::OptRazm);
+}
+void TMainForm::Calc_Wit(QObject* Sender) {
+    runPageHandler(Sender, &calc::WitCalc);
+}
+void TMainForm::CalcIndF(QObject* Sender) {
+    runPageHandler(Sender, &calc::IndCalc);
+}
+void TMainForm::CalcOdnosl(QObject* Sender) {
+    runPageHandler(Sender, &calc::OdnoslCalc);
+}
 
-void TMainForm::PlotnEditChange(QObject* Sender)
-{
+void TMainForm::PlotnEditChange(QObject* Sender) {
     setSenderText(Sender, ChangeSeparator(senderText(Sender)));
 }
 
-void TMainForm::DiamRadioButtonClick(QObject*) { calc::DiamRadioButtonClick(*this); }
-void TMainForm::AttRadioButtonClick(QObject*) { calc::AttRadioButtonClick(*this); }
+void TMainForm::DiamRadioButtonClick(QObject*) {
+    calc::DiamRadioButtonClick(*this);
+}
+void TMainForm::AttRadioButtonClick(QObject*) {
+    calc::AttRadioButtonClick(*this);
+}
 
-char32_t TMainForm::CheckKey(char32_t key) const { return calc::CheckKey(key, decimalSeparator()); }
+char32_t TMainForm::CheckKey(char32_t key) const {
+    return calc::CheckKey(key, decimalSeparator());
+}
 
-QString TMainForm::ChangeSeparator(const QString& text) const
-{
+QString TMainForm::ChangeSeparator(const QString& text) const {
     return QString::fromStdString(calc::ChangeSeparator(text.toStdString(), decimalSeparator()));
 }
 
 // ---- the engine's page ---------------------------------------------------
 
-std::string TMainForm::editText(std::string_view edit) const
-{
+std::string TMainForm::editText(std::string_view edit) const {
     if (auto* e = qobject_cast<QLineEdit*>(object(edit)))
         return e->text().toStdString();
     return {};
 }
 
-void TMainForm::setCaption(std::string_view label, const std::string& caption)
-{
+void TMainForm::setCaption(std::string_view label, const std::string& caption) {
     if (auto* l = qobject_cast<QLabel*>(object(label)))
         l->setText(QString::fromStdString(caption));
     if (onCaptionWritten)
         onCaptionWritten(label, caption);
 }
 
-bool TMainForm::isChecked(std::string_view radioButton) const
-{
+bool TMainForm::isChecked(std::string_view radioButton) const {
     auto* radio = qobject_cast<QRadioButton*>(object(radioButton));
     return radio && radio->isChecked();
 }
 
-void TMainForm::setEditEnabled(std::string_view edit, bool enabled)
-{
+void TMainForm::setEditEnabled(std::string_view edit, bool enabled) {
     if (auto* e = qobject_cast<QLineEdit*>(object(edit)))
         e->setEnabled(enabled);
 }
 
-void TMainForm::showMessage(const std::string& text)
-{
+void TMainForm::showMessage(const std::string& text) {
     tarvelo::ShowMessageBox(this, QString::fromStdString(text), QMessageBox::NoIcon);
 }
 
-char TMainForm::decimalSeparator() const
-{
+char TMainForm::decimalSeparator() const {
     const QString point = QLocale().decimalPoint();
     if (point == QLatin1String(","))
         return ',';
     return '.';
 }
 
-void TMainForm::processEvents()
-{
+void TMainForm::processEvents() {
     // A dispatch costs about fifty iterations of the search: the search calls
     // here only every kPollInterval iterations, and a dispatch happens at most
     // every few milliseconds, so a pending event waits about 5 ms.
@@ -234,8 +233,7 @@ void TMainForm::processEvents()
 
 // ---- events ---------------------------------------------------------------
 
-bool TMainForm::filterKey(QLineEdit* edit, QKeyEvent* key)
-{
+bool TMainForm::filterKey(QLineEdit* edit, QKeyEvent* key) {
     QString text = key->text();
     const Qt::KeyboardModifiers mods = key->modifiers();
     // Ctrl with a letter types a control character (Ctrl+V is 22), whatever
@@ -266,8 +264,7 @@ bool TMainForm::filterKey(QLineEdit* edit, QKeyEvent* key)
     return true;
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
             bool drop = false;
@@ -292,8 +289,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::closeEvent(QCloseEvent* event)
-{
+void TMainForm::closeEvent(QCloseEvent* event) {
     bool closing = false;
     tarvelo::Guarded([&] { closing = FormClose(); });
     if (!closing) {
@@ -304,8 +300,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TMainForm::showEvent(QShowEvent* event)
-{
+void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous() && !m_shownOnce) {
         m_shownOnce = true;
@@ -313,8 +308,7 @@ void TMainForm::showEvent(QShowEvent* event)
     }
 }
 
-bool TMainForm::event(QEvent* event)
-{
+bool TMainForm::event(QEvent* event) {
     const bool result = QMainWindow::event(event);
     // The frame's size is known only after the window manager has framed the
     // window: then give the window its outer size and centre it again.
@@ -329,8 +323,7 @@ bool TMainForm::event(QEvent* event)
     return result;
 }
 
-void TMainForm::placeAtFirstShowing()
-{
+void TMainForm::placeAtFirstShowing() {
     const QScreen* s = screen();
     if (!s)
         return;
@@ -342,47 +335,44 @@ void TMainForm::placeAtFirstShowing()
 
 // ---- bounds for the settings file ----------------------------------------
 
-void TMainForm::applyOuterSize()
-{
+void TMainForm::applyOuterSize() {
     const QSize frame = m_shownOnce ? frameGeometry().size() - size() : QSize(0, 0);
-    resize(std::max(1, m_outerSize.width() - frame.width()), std::max(1, m_outerSize.height() - frame.height()));
+    resize(std::max(1, m_outerSize.width() - frame.width()),
+           std::max(1, m_outerSize.height() - frame.height()));
 }
 
-QString TMainForm::formName() const { return objectName(); }
+QString TMainForm::formName() const {
+    return objectName();
+}
 
-QRect TMainForm::outerBounds() const
-{
+QRect TMainForm::outerBounds() const {
     if (!m_shownOnce)
         return QRect(m_outerPos, m_outerSize);
     return frameGeometry();
 }
 
-void TMainForm::setOuterTop(int top)
-{
+void TMainForm::setOuterTop(int top) {
     if (m_shownOnce)
         m_outerPos = frameGeometry().topLeft();
     m_outerPos.setY(top);
     move(m_outerPos); // a window's position is its frame's
 }
 
-void TMainForm::setOuterLeft(int left)
-{
+void TMainForm::setOuterLeft(int left) {
     if (m_shownOnce)
         m_outerPos = frameGeometry().topLeft();
     m_outerPos.setX(left);
     move(m_outerPos);
 }
 
-void TMainForm::setOuterWidth(int width)
-{
+void TMainForm::setOuterWidth(int width) {
     if (m_shownOnce)
         m_outerSize = frameGeometry().size();
     m_outerSize.setWidth(width);
     applyOuterSize();
 }
 
-void TMainForm::setOuterHeight(int height)
-{
+void TMainForm::setOuterHeight(int height) {
     if (m_shownOnce)
         m_outerSize = frameGeometry().size();
     m_outerSize.setHeight(height);
@@ -391,13 +381,11 @@ void TMainForm::setOuterHeight(int height)
 
 // ---- settings, printing, dialogs, exit -----------------------------------
 
-void TMainForm::showSettingsMessage(const QString& text)
-{
+void TMainForm::showSettingsMessage(const QString& text) {
     tarvelo::ShowMessageBox(this, text, QMessageBox::NoIcon);
 }
 
-void TMainForm::FormCreate()
-{
+void TMainForm::FormCreate() {
 #ifdef TARVELO_HAVE_SETTINGS
     tarvelo::SetIniName(QCoreApplication::applicationFilePath());
     if (QFile::exists(tarvelo::IniName())) {
@@ -409,8 +397,7 @@ void TMainForm::FormCreate()
     static_cast<QLineEdit*>(widget("IsoEdit"))->setText(QStringLiteral("0"));
 }
 
-bool TMainForm::FormClose()
-{
+bool TMainForm::FormClose() {
 #ifdef TARVELO_HAVE_SETTINGS
     try {
         tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
@@ -422,20 +409,18 @@ bool TMainForm::FormClose()
     return true;
 }
 
-void TMainForm::N7Click(QObject*)
-{
+void TMainForm::N7Click(QObject*) {
 #ifdef TARVELO_HAVE_SETTINGS
     tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
 #endif
 }
 
-void TMainForm::N8Click(QObject*)
-{
+void TMainForm::N8Click(QObject*) {
     const QString filter = object("SaveDialog1")->property("filter").toString();
-    const QString chosen = saveFileDialog
-                               ? saveFileDialog(this, filter)
-                               : QFileDialog::getSaveFileName(this, QString(), QString(), filter, nullptr,
-                                                              QFileDialog::DontConfirmOverwrite);
+    const QString chosen =
+        saveFileDialog ? saveFileDialog(this, filter)
+                       : QFileDialog::getSaveFileName(this, QString(), QString(), filter, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
 #ifdef TARVELO_HAVE_SETTINGS
@@ -444,8 +429,7 @@ void TMainForm::N8Click(QObject*)
 #endif
 }
 
-void TMainForm::N9Click(QObject*)
-{
+void TMainForm::N9Click(QObject*) {
     const QString filter = object("OpenDialog1")->property("filter").toString();
     QString chosen;
     if (openFileDialog) {
@@ -467,46 +451,40 @@ void TMainForm::N9Click(QObject*)
 #endif
 }
 
-QPrinter& TMainForm::printer()
-{
+QPrinter& TMainForm::printer() {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>();
     return *m_printer;
 }
 
-void TMainForm::N14Click(QObject*)
-{
+void TMainForm::N14Click(QObject*) {
 #ifdef TARVELO_HAVE_PRINT
     tarvelo::PrintWindowSnapshot(this, printer(), printDialog);
 #endif
 }
 
-void TMainForm::N11Click(QObject*)
-{
+void TMainForm::N11Click(QObject*) {
     // Ends the event loop without closing the window: nothing is saved. A
     // running turns search stops so that the loop can end.
     cancelSearches();
     QCoreApplication::exit(0);
 }
 
-void TMainForm::N4Click(QObject*)
-{
+void TMainForm::N4Click(QObject*) {
 #ifdef TARVELO_HAVE_DIALOGS
     if (ParamForm)
         ParamForm->exec();
 #endif
 }
 
-void TMainForm::N5Click(QObject*)
-{
+void TMainForm::N5Click(QObject*) {
 #ifdef TARVELO_HAVE_DIALOGS
     if (AboutForm)
         AboutForm->exec();
 #endif
 }
 
-void TMainForm::N13Click(QObject*)
-{
+void TMainForm::N13Click(QObject*) {
 #ifdef TARVELO_HAVE_DIALOGS
     tarvelo::OpenWithDesktop(tarvelo::HelpFileUrl());
 #endif

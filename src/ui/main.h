@@ -57,9 +57,7 @@ QString ErrorBoxText(const QString& message);
 
 // Runs f; an exception that leaves it is shown in the error box instead of
 // travelling on into Qt.
-template <class F>
-void Guarded(F&& f) noexcept
-{
+template <class F> void Guarded(F&& f) noexcept {
     try {
         f();
     } catch (const std::exception& e) {

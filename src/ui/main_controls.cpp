@@ -52,7 +52,7 @@ struct TMainForm::ControlSpec {
     const char* text;
     QRect geometry; // in the parent's client area, pixels at 96 dpi
     unsigned flags;
-    Handler handler; // change (edit), click (radio, item), showing (page)
+    Handler handler;             // change (edit), click (radio, item), showing (page)
     const char* extra = nullptr; // drawing resource, shortcut, dialog filter
 };
 
@@ -62,17 +62,21 @@ using F = TMainForm;
 constexpr unsigned Num = KeyFilter;
 
 // Rows of an input group: caption at the left, edit at the right.
-QRect row(int i, int x, int w, int top = 20, int pitch = 32) { return {x, top + pitch * i, w, 21}; }
-QRect res(int x, int i, int top = 20, int pitch = 24) { return {x, top + pitch * i, 250, 17}; }
+QRect row(int i, int x, int w, int top = 20, int pitch = 32) {
+    return {x, top + pitch * i, w, 21};
+}
+QRect res(int x, int i, int top = 20, int pitch = 24) {
+    return {x, top + pitch * i, 250, 17};
+}
 
 const char* const kFormerGroup = "GroupBox2";
 
 } // namespace
 
 // Built at first use: QRect is not a literal type.
-static const std::vector<TMainForm::ControlSpec>& ControlTable()
-{
+static const std::vector<TMainForm::ControlSpec>& ControlTable() {
     using S = TMainForm::ControlSpec;
+    // clang-format off
     static const std::vector<S> table = {
         {"Panel1", Kind::Panel, nullptr, "", {}, 0, nullptr},
         {"PageControl2", Kind::PageControl, nullptr, "", {}, 0, nullptr},
@@ -171,13 +175,13 @@ static const std::vector<TMainForm::ControlSpec>& ControlTable()
         {"OpenDialog1", Kind::Dialog, nullptr, "", {}, 0, nullptr, "*.ini"},
         {"PrintDialog1", Kind::Dialog, nullptr, "", {}, 0, nullptr},
     };
+    // clang-format on
     return table;
 }
 
 namespace {
 
-QPixmap RenderDrawing(const QString& resource, QSize size)
-{
+QPixmap RenderDrawing(const QString& resource, QSize size) {
     QPixmap pixmap(size);
     pixmap.fill(Qt::white);
     QSvgRenderer renderer(resource);
@@ -188,8 +192,7 @@ QPixmap RenderDrawing(const QString& resource, QSize size)
 
 } // namespace
 
-void TMainForm::buildControls()
-{
+void TMainForm::buildControls() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("MainFormClient"));
     auto* column = new QVBoxLayout(central);
@@ -269,9 +272,8 @@ void TMainForm::buildControls()
             // Connected after the start text is set, so building fires nothing.
             // textChanged comes synchronously from inside setText and only when
             // the text really changes.
-            connect(edit, &QLineEdit::textChanged, this, [this, edit, handler] {
-                tarvelo::Guarded([&] { (this->*handler)(edit); });
-            });
+            connect(edit, &QLineEdit::textChanged, this,
+                    [this, edit, handler] { tarvelo::Guarded([&] { (this->*handler)(edit); }); });
             component.kind = tarvelo::ComponentKind::Edit;
             component.handler = [this, handler](QObject* sender) { (this->*handler)(sender); };
             created = edit;
@@ -282,9 +284,8 @@ void TMainForm::buildControls()
             radio->setGeometry(spec.geometry);
             radio->setChecked(spec.flags & Checked);
             const Handler handler = spec.handler;
-            connect(radio, &QRadioButton::clicked, this, [this, radio, handler] {
-                tarvelo::Guarded([&] { (this->*handler)(radio); });
-            });
+            connect(radio, &QRadioButton::clicked, this,
+                    [this, radio, handler] { tarvelo::Guarded([&] { (this->*handler)(radio); }); });
             created = radio;
             break;
         }
@@ -297,7 +298,8 @@ void TMainForm::buildControls()
         case Kind::Item:
         case Kind::Separator: {
             auto* menu = qobject_cast<QMenu*>(parentObject);
-            QAction* action = spec.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(text);
+            QAction* action =
+                spec.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(text);
             if (spec.extra) {
                 action->setShortcut(QKeySequence(QString::fromUtf8(spec.extra)));
                 // Whichever page is shown and wherever the focus is.

@@ -17,8 +17,7 @@
 
 #include <memory>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
 
     auto mainForm = std::make_unique<TMainForm>(); // sets MainForm, then runs FormCreate
@@ -26,12 +25,14 @@ int main(int argc, char* argv[])
     // The dialog's OK recalculates pages; an error there is shown, not thrown
     // through the dialog's button.
     auto guarded = [](TMainForm::Handler handler) {
-        return [handler](QObject* sender) { tarvelo::Guarded([&] { (MainForm->*handler)(sender); }); };
+        return
+            [handler](QObject* sender) { tarvelo::Guarded([&] { (MainForm->*handler)(sender); }); };
     };
     auto paramForm = std::make_unique<TParamForm>(
         mainForm.get(), mainForm->findChild<QLineEdit*>(QStringLiteral("IsoEdit")),
-        mainForm->findChild<QLineEdit*>(QStringLiteral("PlotnEdit")), guarded(&TMainForm::CalcOptRazmF),
-        guarded(&TMainForm::CalcIndF), [](char32_t key) { return MainForm->CheckKey(key); });
+        mainForm->findChild<QLineEdit*>(QStringLiteral("PlotnEdit")),
+        guarded(&TMainForm::CalcOptRazmF), guarded(&TMainForm::CalcIndF),
+        [](char32_t key) { return MainForm->CheckKey(key); });
     ParamForm = paramForm.get();
     auto aboutForm = std::make_unique<TAboutForm>(mainForm.get());
     AboutForm = aboutForm.get();

@@ -9,8 +9,8 @@
 #include "desktop_open.h"
 #include "param.h"
 
-#include "memory_page.h"
 #include "calculations.h"
+#include "memory_page.h"
 #include "pages.h"
 
 #include <QAction>
@@ -43,16 +43,15 @@ struct Box {
 };
 
 // The page a calculation belongs to, found from the first label it writes.
-std::map<std::string, QString> FirstLabels()
-{
+std::map<std::string, QString> FirstLabels() {
     std::map<std::string, QString> first;
     for (const calc::PageInfo& page : calc::Pages())
-        first[std::string(page.results.front().name)] = QString::fromUtf8(page.id.data(), int(page.id.size()));
+        first[std::string(page.results.front().name)] =
+            QString::fromUtf8(page.id.data(), int(page.id.size()));
     return first;
 }
 
-std::string EngineTurns(const std::map<std::string, std::string>& edits)
-{
+std::string EngineTurns(const std::map<std::string, std::string>& edits) {
     calc::MemoryPage page(',');
     for (const auto& [name, text] : edits)
         page.setEditText(name, text);
@@ -68,15 +67,13 @@ class TestMainWindow : public QObject {
 private:
     std::unique_ptr<TMainForm> form;
     std::unique_ptr<QTemporaryDir> dir;
-    QStringList calculations;         // page ids, one per calculation that wrote results
+    QStringList calculations;          // page ids, one per calculation that wrote results
     std::map<std::string, int> writes; // label -> times written
     std::vector<Box> boxes;
-    std::vector<Box> expectedBoxes;    // answered in order; anything more fails
+    std::vector<Box> expectedBoxes; // answered in order; anything more fails
     QStringList unexpected;
 
-    template <class T>
-    T* find(const char* name) const
-    {
+    template <class T> T* find(const char* name) const {
         T* w = form->findChild<T*>(QString::fromUtf8(name));
         if (!w)
             qFatal("no control %s", name);
@@ -84,8 +81,7 @@ private:
     }
     QString iniPath() const { return dir->filePath(QStringLiteral("settings.ini")); }
 
-    void makeForm()
-    {
+    void makeForm() {
         form.reset();
         form = std::make_unique<TMainForm>();
         calculations.clear();
@@ -111,8 +107,7 @@ private:
             return false;
         };
     }
-    void showForm()
-    {
+    void showForm() {
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QTRY_COMPARE(calculations, QStringList{QStringLiteral("turns")});
@@ -121,19 +116,18 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         // The program's own settings file would be loaded at creation.
         QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
-        QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/test_main_window.ini"));
+        QFile::remove(QCoreApplication::applicationDirPath() +
+                      QStringLiteral("/test_main_window.ini"));
         tarvelo::SetMessageBoxRunner([this](QMessageBox& box) {
             boxes.push_back({box.icon(), box.windowTitle(), box.text(), int(box.buttons().size())});
             if (boxes.size() > expectedBoxes.size())
                 unexpected << QStringLiteral("message box: ") + box.text();
         });
     }
-    void init()
-    {
+    void init() {
         QLocale::setDefault(QLocale(QLocale::Russian));
         dir = std::make_unique<QTemporaryDir>();
         calculations.clear();
@@ -143,42 +137,50 @@ private slots:
         unexpected.clear();
         makeForm();
     }
-    void cleanup()
-    {
+    void cleanup() {
         form.reset();
         QLocale::setDefault(QLocale::c());
         QCOMPARE(unexpected, QStringList());
     }
 
-    void titleFollowsProgramName_data()
-    {
+    void titleFollowsProgramName_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "tarvelo" << "tarvelo";
-        QTest::newRow("upper case with extension") << "TARVELO.EXE" << "Tarvelo";
-        QTest::newRow("up to the first point") << "Coil.Calc.exe" << "Coil";
-        QTest::newRow("mixed") << "tArVeLo" << "tarvelo";
+        QTest::newRow("plain") << "tarvelo"
+                               << "tarvelo";
+        QTest::newRow("upper case with extension") << "TARVELO.EXE"
+                                                   << "Tarvelo";
+        QTest::newRow("up to the first point") << "Coil.Calc.exe"
+                                               << "Coil";
+        QTest::newRow("mixed") << "tArVeLo"
+                               << "tarvelo";
     }
-    void titleFollowsProgramName()
-    {
+    void titleFollowsProgramName() {
         QFETCH(QString, file);
         QFETCH(QString, title);
         QCOMPARE(tarvelo::ApplicationTitleFor(file), title);
     }
 
-    void controlsAndComponentList()
-    {
+    void controlsAndComponentList() {
         QCOMPARE(form->objectName(), QStringLiteral("MainForm"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tarvelo - 1.02 beta"));
-        const QStringList order = QStringLiteral(
-            "Panel1 PageControl2 TabSheet5 PageControl1 TabSheet1 Image1 GroupBox2 Label2 Label3 LInEdit "
-            "DiamRadioButton AttRadioButton DiamInEdit AttInEdit REdit GroupBox1 WLabel ALabel LenLabel NLabel "
-            "ReLabel DLabel IsoEdit PlotnEdit TabSheet2 Image2 GroupBox3 Label7 Label8 Label9 Label10 VitLEdit "
-            "VitAEdit VitDiamEdit VitD2Edit GroupBox6 WitLabel DiamLabel VitlenLabel VitReLabel VitDLabel "
-            "TabSheet3 Image3 GroupBox4 Label1 Label4 Label5 Label6 AEdit TiEdit D2Edit DiamEdit GroupBox5 "
-            "WiLabel LiLabel TabSheet6 Image5 GroupBox9 Label14 Label16 Label17 OdnVitEdit OdnDiamEdit "
-            "OdnLengthEdit GroupBox10 IndOdnosl MainMenu1 N1 N9 N12 N7 N8 N15 N14 N10 N11 N3 N4 N2 N13 N6 N5 "
-            "SaveDialog1 OpenDialog1 PrintDialog1").split(QLatin1Char(' '));
+        const QStringList order =
+            QStringLiteral("Panel1 PageControl2 TabSheet5 PageControl1 TabSheet1 Image1 GroupBox2 "
+                           "Label2 Label3 LInEdit "
+                           "DiamRadioButton AttRadioButton DiamInEdit AttInEdit REdit GroupBox1 "
+                           "WLabel ALabel LenLabel NLabel "
+                           "ReLabel DLabel IsoEdit PlotnEdit TabSheet2 Image2 GroupBox3 Label7 "
+                           "Label8 Label9 Label10 VitLEdit "
+                           "VitAEdit VitDiamEdit VitD2Edit GroupBox6 WitLabel DiamLabel "
+                           "VitlenLabel VitReLabel VitDLabel "
+                           "TabSheet3 Image3 GroupBox4 Label1 Label4 Label5 Label6 AEdit TiEdit "
+                           "D2Edit DiamEdit GroupBox5 "
+                           "WiLabel LiLabel TabSheet6 Image5 GroupBox9 Label14 Label16 Label17 "
+                           "OdnVitEdit OdnDiamEdit "
+                           "OdnLengthEdit GroupBox10 IndOdnosl MainMenu1 N1 N9 N12 N7 N8 N15 N14 "
+                           "N10 N11 N3 N4 N2 N13 N6 N5 "
+                           "SaveDialog1 OpenDialog1 PrintDialog1")
+                .split(QLatin1Char(' '));
         QStringList names;
         int edits = 0, groups = 0;
         for (const tarvelo::Component& c : form->components()) {
@@ -201,11 +203,13 @@ private slots:
         for (const calc::PageInfo& page : calc::Pages()) {
             for (const calc::FieldInfo& f : page.fields) {
                 auto* edit = find<QLineEdit>(f.name.data());
-                QCOMPARE(edit->text(), QString::fromUtf8(f.startText.data(), int(f.startText.size())));
+                QCOMPARE(edit->text(),
+                         QString::fromUtf8(f.startText.data(), int(f.startText.size())));
             }
             for (const calc::LabelInfo& l : page.results) {
                 auto* label = find<QLabel>(l.name.data());
-                QCOMPARE(label->text(), QString::fromUtf8(l.startCaption.data(), int(l.startCaption.size())));
+                QCOMPARE(label->text(),
+                         QString::fromUtf8(l.startCaption.data(), int(l.startCaption.size())));
                 QCOMPARE(label->textFormat(), Qt::PlainText);
             }
         }
@@ -229,8 +233,8 @@ private slots:
 
         // Menu captions and shortcuts.
         const std::vector<std::pair<const char*, const char*>> items = {
-            {"N9", "Ctrl+O"}, {"N7", "Ctrl+S"}, {"N8", ""}, {"N14", "Ctrl+P"}, {"N11", ""},
-            {"N4", ""}, {"N13", ""}, {"N5", ""}};
+            {"N9", "Ctrl+O"}, {"N7", "Ctrl+S"}, {"N8", ""},  {"N14", "Ctrl+P"},
+            {"N11", ""},      {"N4", ""},       {"N13", ""}, {"N5", ""}};
         for (const auto& [name, keys] : items)
             QCOMPARE(find<QAction>(name)->shortcut(), QKeySequence(QString::fromLatin1(keys)));
         QCOMPARE(find<QAction>("N11")->text(), QStringLiteral("Выход"));
@@ -238,23 +242,26 @@ private slots:
         QCOMPARE(find<QMenu>("N1")->title(), QStringLiteral("Файл"));
 
         // Keyboard order of the former page's input group.
-        const char* chain[] = {"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "DiamRadioButton", "AttRadioButton"};
+        const char* chain[] = {"LInEdit", "DiamInEdit",      "AttInEdit",
+                               "REdit",   "DiamRadioButton", "AttRadioButton"};
         for (int i = 0; i + 1 < 6; ++i)
             QCOMPARE(find<QWidget>(chain[i])->nextInFocusChain(), find<QWidget>(chain[i + 1]));
     }
 
     // Typed keys in REdit (start "8" selected away first).
-    void keyFilter_data()
-    {
+    void keyFilter_data() {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("digits") << "123" << "123";
-        QTest::newRow("point becomes the comma") << "2.5" << "2,5";
-        QTest::newRow("comma stays") << "2,5" << "2,5";
-        QTest::newRow("minus, letters, blank dropped") << "-1e 2x" << "12";
+        QTest::newRow("digits") << "123"
+                                << "123";
+        QTest::newRow("point becomes the comma") << "2.5"
+                                                 << "2,5";
+        QTest::newRow("comma stays") << "2,5"
+                                     << "2,5";
+        QTest::newRow("minus, letters, blank dropped") << "-1e 2x"
+                                                       << "12";
     }
-    void keyFilter()
-    {
+    void keyFilter() {
         QFETCH(QString, keys);
         QFETCH(QString, expected);
         auto* edit = find<QLineEdit>("REdit");
@@ -266,8 +273,7 @@ private slots:
         QCOMPARE(writes["WLabel"], expected.size());
     }
 
-    void keysThatTypeNothingStillWork()
-    {
+    void keysThatTypeNothingStillWork() {
         auto* edit = find<QLineEdit>("REdit");
         edit->clear();
         QTest::keyClicks(edit, QStringLiteral("123"));
@@ -292,20 +298,28 @@ private slots:
     }
 
     // How many times "Каркас" is calculated for each way of changing REdit.
-    void changeEvents_data()
-    {
+    void changeEvents_data() {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("calculations");
-        QTest::newRow("same text set: nothing") << "set" << "8" << "8" << 0;
-        QTest::newRow("new text set: once") << "set" << "9" << "9" << 1;
-        QTest::newRow("other separator set: twice") << "set" << "2.5" << "2,5" << 2;
-        QTest::newRow("other separator pasted: twice") << "paste" << "2.5" << "2,5" << 2;
-        QTest::newRow("handler called on unchanged text: once") << "call" << "8" << "8" << 1;
+        QTest::newRow("same text set: nothing") << "set"
+                                                << "8"
+                                                << "8" << 0;
+        QTest::newRow("new text set: once") << "set"
+                                            << "9"
+                                            << "9" << 1;
+        QTest::newRow("other separator set: twice") << "set"
+                                                    << "2.5"
+                                                    << "2,5" << 2;
+        QTest::newRow("other separator pasted: twice") << "paste"
+                                                       << "2.5"
+                                                       << "2,5" << 2;
+        QTest::newRow("handler called on unchanged text: once") << "call"
+                                                                << "8"
+                                                                << "8" << 1;
     }
-    void changeEvents()
-    {
+    void changeEvents() {
         QFETCH(QString, how);
         QFETCH(QString, text);
         QFETCH(QString, after);
@@ -323,11 +337,11 @@ private slots:
         }
         QCOMPARE(edit->text(), after);
         QCOMPARE(writes["WLabel"], calculations);
-        QCOMPARE(find<QLabel>("WLabel")->text().startsWith(QStringLiteral("Число витков = ")), true);
+        QCOMPARE(find<QLabel>("WLabel")->text().startsWith(QStringLiteral("Число витков = ")),
+                 true);
     }
 
-    void pageShowing()
-    {
+    void pageShowing() {
         QVERIFY(calculations.isEmpty()); // nothing is calculated while the window is built
         auto* outer = find<QTabWidget>("PageControl2");
         auto* inner = find<QTabWidget>("PageControl1");
@@ -355,8 +369,7 @@ private slots:
         QVERIFY(calculations.isEmpty());
     }
 
-    void restoreFromMinimisedCalculatesNothing()
-    {
+    void restoreFromMinimisedCalculatesNothing() {
         showForm();
         form->showMinimized();
         QTRY_VERIFY(form->isMinimized());
@@ -370,8 +383,7 @@ private slots:
         QTRY_COMPARE(calculations, QStringList{QStringLiteral("former")});
     }
 
-    void shortcutsFromInsideAnEdit()
-    {
+    void shortcutsFromInsideAnEdit() {
         showForm();
         QApplication::setActiveWindow(form.get());
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -401,20 +413,20 @@ private slots:
         }
     }
 
-    void messageBoxes_data()
-    {
+    void messageBoxes_data() {
         QTest::addColumn<QString>("iso");
         QTest::addColumn<QString>("plotn");
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("text");
         // Zero pitch: the former page lets the division fault escape.
-        QTest::newRow("former-page fault") << "-0,5" << "1" << int(QMessageBox::Critical)
-                                           << "Floating point division by zero.";
-        QTest::newRow("density below 1") << "0" << "0,5" << int(QMessageBox::NoIcon)
-                                         << "Плотность намотки не может быть менее 1";
+        QTest::newRow("former-page fault")
+            << "-0,5"
+            << "1" << int(QMessageBox::Critical) << "Floating point division by zero.";
+        QTest::newRow("density below 1")
+            << "0"
+            << "0,5" << int(QMessageBox::NoIcon) << "Плотность намотки не может быть менее 1";
     }
-    void messageBoxes()
-    {
+    void messageBoxes() {
         QFETCH(QString, iso);
         QFETCH(QString, plotn);
         QFETCH(int, icon);
@@ -445,8 +457,7 @@ private slots:
         QCOMPARE(writes["WLabel"], 1);
     }
 
-    void newerSearchSupersedesOlder()
-    {
+    void newerSearchSupersedesOlder() {
         showForm();
         auto* vitL = find<QLineEdit>("VitLEdit");
         // Runs inside the long search's first dispatch: a nested search on
@@ -456,8 +467,10 @@ private slots:
         const std::map<std::string, std::string> inputs = {
             {"VitLEdit", "5200"}, {"VitAEdit", "18"}, {"VitDiamEdit", "1"}, {"VitD2Edit", "36"}};
         const QString expected = QString::fromStdString(EngineTurns(inputs));
-        QVERIFY(expected != QString::fromStdString(EngineTurns(
-                                {{"VitLEdit", "5100000"}, {"VitAEdit", "18"}, {"VitDiamEdit", "1"}, {"VitD2Edit", "36"}})));
+        QVERIFY(expected != QString::fromStdString(EngineTurns({{"VitLEdit", "5100000"},
+                                                                {"VitAEdit", "18"},
+                                                                {"VitDiamEdit", "1"},
+                                                                {"VitD2Edit", "36"}})));
         QCOMPARE(find<QLabel>("WitLabel")->text(), expected);
         QCOMPARE(writes["WitLabel"], 1); // the superseded search wrote nothing
         QCOMPARE(vitL->text(), QStringLiteral("5200"));
@@ -465,8 +478,7 @@ private slots:
 
     // Runs the application's event loop as the program does; a watchdog
     // ends it with 2 should nothing else end it.
-    int runEventLoop(const std::function<void()>& start)
-    {
+    int runEventLoop(const std::function<void()>& start) {
         QTimer::singleShot(0, form.get(), start);
         QTimer watchdog;
         watchdog.setSingleShot(true);
@@ -475,8 +487,7 @@ private slots:
         return QApplication::exec();
     }
 
-    void exitEndsLoopWithoutSaving()
-    {
+    void exitEndsLoopWithoutSaving() {
         showForm();
         // "Выход" chosen while a long search runs: the search stops and the
         // loop ends; the window is not closed and nothing is saved.
@@ -490,8 +501,7 @@ private slots:
         QVERIFY(!QFile::exists(iniPath()));
     }
 
-    void closeSavesAndEndsSearch()
-    {
+    void closeSavesAndEndsSearch() {
         showForm();
         const int rc = runEventLoop([this] {
             QTimer::singleShot(0, form.get(), [this] { form->close(); });
@@ -505,8 +515,7 @@ private slots:
         QVERIFY(ini.readAll().contains("5100000"));
     }
 
-    void closeKeepsWindowWhenSaveFails()
-    {
+    void closeKeepsWindowWhenSaveFails() {
         showForm();
         tarvelo::SetIniName(dir->filePath(QStringLiteral("missing/dir/settings.ini")));
         expectedBoxes.resize(1);
@@ -514,13 +523,14 @@ private slots:
         QVERIFY(form->isVisible());
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(int(boxes[0].icon), int(QMessageBox::Critical));
-        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Unable to write to ")), qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Unable to write to ")),
+                 qPrintable(boxes[0].text));
         QVERIFY(boxes[0].text.endsWith(QLatin1Char('.')));
     }
 
-    void saveAsAndOpen()
-    {
-        const QString other = dir->filePath(QStringLiteral("other")); // ".ini" comes from SetIniName
+    void saveAsAndOpen() {
+        const QString other =
+            dir->filePath(QStringLiteral("other")); // ".ini" comes from SetIniName
         QString saveFilter, openFilter;
         form->saveFileDialog = [&](QWidget*, const QString& filter) {
             saveFilter = filter;
@@ -550,22 +560,23 @@ private slots:
         QVERIFY(calculations.contains(QStringLiteral("single"))); // loading recalculates
     }
 
-    void dialogsShownModally_data()
-    {
+    void dialogsShownModally_data() {
         QTest::addColumn<QString>("item");
         QTest::newRow("Параметры намотки") << "N4";
         QTest::newRow("О программе") << "N5";
     }
-    void dialogsShownModally()
-    {
+    void dialogsShownModally() {
         QFETCH(QString, item);
-        TParamForm param(form.get(), find<QLineEdit>("IsoEdit"), find<QLineEdit>("PlotnEdit"),
-                         [this](QObject* s) { form->CalcOptRazmF(s); }, [this](QObject* s) { form->CalcIndF(s); },
-                         [this](char32_t k) { return form->CheckKey(k); });
+        TParamForm param(
+            form.get(), find<QLineEdit>("IsoEdit"), find<QLineEdit>("PlotnEdit"),
+            [this](QObject* s) { form->CalcOptRazmF(s); },
+            [this](QObject* s) { form->CalcIndF(s); },
+            [this](char32_t k) { return form->CheckKey(k); });
         TAboutForm about(form.get());
         ParamForm = &param;
         AboutForm = &about;
-        QDialog* const expected = item == QLatin1String("N4") ? static_cast<QDialog*>(&param) : &about;
+        QDialog* const expected =
+            item == QLatin1String("N4") ? static_cast<QDialog*>(&param) : &about;
         QWidget* seen = nullptr;
         QTimer answer; // local, so that it cannot fire after this test
         answer.setSingleShot(true);
@@ -587,19 +598,19 @@ private slots:
         QCOMPARE(seen, static_cast<QWidget*>(expected));
     }
 
-    void helpOpensTheHelpFileInTheWorkingDirectory()
-    {
+    void helpOpensTheHelpFileInTheWorkingDirectory() {
         QList<QUrl> opened;
         tarvelo::SetDesktopOpener([&](const QUrl& url) { opened << url; });
         find<QAction>("N13")->trigger();
         tarvelo::SetDesktopOpener({});
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].toLocalFile(), QDir::current().absoluteFilePath(QStringLiteral("Kvelmo.chm")));
+        QCOMPARE(opened[0].toLocalFile(),
+                 QDir::current().absoluteFilePath(QStringLiteral("Kvelmo.chm")));
     }
 
-    void startWithSettingsFile()
-    {
-        const QString programIni = QCoreApplication::applicationDirPath() + QStringLiteral("/test_main_window.ini");
+    void startWithSettingsFile() {
+        const QString programIni =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/test_main_window.ini");
         const std::vector<std::pair<const char*, const char*>> inputs = {
             {"REdit", "9"}, {"VitLEdit", "6000"}, {"AEdit", "20"}, {"OdnVitEdit", "7"}};
         for (const auto& [name, text] : inputs)
@@ -631,16 +642,14 @@ private slots:
                  QRect((screen.width() - 600) / 2, (screen.height() - 420) / 2, 600, 420));
     }
 
-    void outerBoundsAndCentring_data()
-    {
+    void outerBoundsAndCentring_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::newRow("design size") << 570 << 402;
         QTest::newRow("loaded size") << 640 << 300;
         QTest::newRow("wider than the screen") << 5000 << 402;
     }
-    void outerBoundsAndCentring()
-    {
+    void outerBoundsAndCentring() {
         QFETCH(int, width);
         QFETCH(int, height);
         // Setters round-trip before the first showing, without creeping.
