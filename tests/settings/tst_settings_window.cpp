@@ -298,7 +298,8 @@ private slots:
         QVERIFY2(display.start(), "no virtual display");
 
         // First run: no file; closing writes the design-time inputs.
-        QVERIFY(display.runAndClose(program));
+        QString problem = display.runAndClose(program);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const QByteArray first = readAll(ini);
         // Centred on the 1024 x 768 desktop with its outer size 570 x 402.
         QCOMPARE(first, designTimeListing());
@@ -313,7 +314,8 @@ private slots:
         QByteArray moved = changed;
         moved.replace("Top=183\r\n", "Top=5\r\n");
         writeAll(ini, moved);
-        QVERIFY(display.runAndClose(program));
+        problem = display.runAndClose(program);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(readAll(ini), changed);
     }
 
@@ -354,6 +356,9 @@ private:
                 env_ = QProcessEnvironment::systemEnvironment();
                 env_.insert("DISPLAY", name);
                 env_.insert("QT_QPA_PLATFORM", "xcb");
+                // libxkbcommon-x11 hands strndup a buffer without a final
+                // NUL, which strict string checks take for an overflow.
+                env_.insert("ASAN_OPTIONS", env_.value("ASAN_OPTIONS") + ":strict_string_checks=0");
                 wm_.setProcessEnvironment(env_);
                 wm_.start("openbox", {});
                 return wm_.waitForStarted(5000) && waitFor([&] { return run("wmctrl", {"-m"}) == 0; });
@@ -361,39 +366,57 @@ private:
             return false;
         }
 
-        // Starts the program, waits for its window and closes it through the
-        // window manager; true when the program then ended by itself.
-        bool runAndClose(const QString& program)
+        // Starts the program, waits for its window to be shown and settle,
+        // and closes it through the window manager. Empty when the program
+        // then ended by itself, else what went wrong.
+        QString runAndClose(const QString& program)
         {
             QProcess app;
             app.setProcessEnvironment(env_);
             app.setProcessChannelMode(QProcess::ForwardedChannels);
             app.start(program, {});
             if (!app.waitForStarted(5000))
-                return false;
+                return QStringLiteral("the program did not start");
             const QString title = QStringLiteral("Tarvelo - 1.02 beta");
-            const bool shown = waitFor([&] { return output("wmctrl", {"-l"}).contains(title); });
-            if (shown) {
-                QThread::msleep(500); // let the first showing settle
-                run("wmctrl", {"-c", title});
-            }
-            const bool ended = shown && app.waitForFinished(30000);
-            if (!ended) {
+            QString problem;
+            // A user closes a window that has stopped moving: the same
+            // geometry on three looks in a row.
+            QString last;
+            int same = 0;
+            const bool settled = waitFor([&] {
+                QString geometry;
+                for (const QString& line : output("wmctrl", {"-lG"}).split(u'\n')) {
+                    if (line.contains(title))
+                        geometry = line.section(u' ', 2, 6, QString::SectionSkipEmpty);
+                }
+                same = !geometry.isEmpty() && geometry == last ? same + 1 : 0;
+                last = geometry;
+                return same >= 3;
+            });
+            if (!settled)
+                problem = "the window did not show and settle (last geometry: " + last + ")";
+            else if (run("wmctrl", {"-c", title}) != 0)
+                problem = QStringLiteral("wmctrl could not close the window");
+            if (problem.isEmpty() && !app.waitForFinished(30000))
+                problem = QStringLiteral("the program did not end after its window was closed");
+            if (!problem.isEmpty()) {
                 app.kill();
                 app.waitForFinished(3000);
-                return false;
+                return problem;
             }
-            return app.exitStatus() == QProcess::NormalExit && app.exitCode() == 0;
+            if (app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0)
+                return QStringLiteral("the program ended with %1").arg(app.exitCode());
+            return {};
         }
 
     private:
         template <typename F>
         static bool waitFor(F condition)
         {
-            for (int i = 0; i < 150; ++i) {
+            for (int i = 0; i < 100; ++i) {
                 if (condition())
                     return true;
-                QThread::msleep(100);
+                QThread::msleep(200);
             }
             return false;
         }
