@@ -36,6 +36,10 @@
 
 namespace {
 
+// A turns search that lasts well beyond the first dispatch of pending events
+// (it is superseded or cancelled there in the tests).
+const char* const kLongSearch = "51000000";
+
 struct Box {
     QMessageBox::Icon icon;
     QString title, text;
@@ -463,11 +467,11 @@ private slots:
         // Runs inside the long search's first dispatch: a nested search on
         // the new inputs, which runs to its end first.
         QTimer::singleShot(0, form.get(), [vitL] { vitL->setText(QStringLiteral("5200")); });
-        vitL->setText(QStringLiteral("5100000"));
+        vitL->setText(QString::fromLatin1(kLongSearch));
         const std::map<std::string, std::string> inputs = {
             {"VitLEdit", "5200"}, {"VitAEdit", "18"}, {"VitDiamEdit", "1"}, {"VitD2Edit", "36"}};
         const QString expected = QString::fromStdString(EngineTurns(inputs));
-        QVERIFY(expected != QString::fromStdString(EngineTurns({{"VitLEdit", "5100000"},
+        QVERIFY(expected != QString::fromStdString(EngineTurns({{"VitLEdit", kLongSearch},
                                                                 {"VitAEdit", "18"},
                                                                 {"VitDiamEdit", "1"},
                                                                 {"VitD2Edit", "36"}})));
@@ -493,7 +497,7 @@ private slots:
         // loop ends; the window is not closed and nothing is saved.
         const int rc = runEventLoop([this] {
             QTimer::singleShot(0, form.get(), [this] { find<QAction>("N11")->trigger(); });
-            find<QLineEdit>("VitLEdit")->setText(QStringLiteral("5100000"));
+            find<QLineEdit>("VitLEdit")->setText(QString::fromLatin1(kLongSearch));
         });
         QCOMPARE(rc, 0);
         QCOMPARE(writes["WitLabel"], 0);
@@ -505,14 +509,14 @@ private slots:
         showForm();
         const int rc = runEventLoop([this] {
             QTimer::singleShot(0, form.get(), [this] { form->close(); });
-            find<QLineEdit>("VitLEdit")->setText(QStringLiteral("5100000"));
+            find<QLineEdit>("VitLEdit")->setText(QString::fromLatin1(kLongSearch));
         });
         QCOMPARE(rc, 0);                 // closing the last window ended the loop
         QCOMPARE(writes["WitLabel"], 0); // the search stopped when the window closed
         QVERIFY(!form->isVisible());
         QFile ini(iniPath());
         QVERIFY(ini.open(QIODevice::ReadOnly));
-        QVERIFY(ini.readAll().contains("5100000"));
+        QVERIFY(ini.readAll().contains(QByteArray("Text=") + kLongSearch));
     }
 
     void closeKeepsWindowWhenSaveFails() {
