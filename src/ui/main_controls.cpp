@@ -53,7 +53,7 @@ struct TMainForm::ControlSpec {
     QRect geometry; // in the parent's client area, pixels at 96 dpi
     unsigned flags;
     Handler handler;             // change (edit), click (radio, item), showing (page)
-    const char* extra = nullptr; // drawing resource, shortcut, dialog filter
+    const char* extra = nullptr; // drawing, shortcut, dialog filter, edit a caption names
 };
 
 namespace {
@@ -90,9 +90,9 @@ static const std::vector<TMainForm::ControlSpec>& ControlTable() {
         {"Label3", Kind::Label, kFormerGroup, "Сопротивление нагрузки, [Ом]", row(3, 8, 210), 0, nullptr, "REdit"},
         {"LInEdit", Kind::Edit, kFormerGroup, "5100", row(0, 224, 49), Num, &F::CalcOptRazmF},
         {"DiamRadioButton", Kind::Radio, kFormerGroup, "Диаметр провода, [мм]", row(1, 8, 210), Checked,
-         &F::DiamRadioButtonClick},
+         &F::DiamRadioButtonClick, "DiamInEdit"},
         {"AttRadioButton", Kind::Radio, kFormerGroup, "Потери, [дБ]", row(2, 8, 210), Disabled,
-         &F::AttRadioButtonClick},
+         &F::AttRadioButtonClick, "AttInEdit"},
         {"DiamInEdit", Kind::Edit, kFormerGroup, "1", row(1, 224, 49), Num, &F::CalcOptRazmF},
         {"AttInEdit", Kind::Edit, kFormerGroup, "1", row(2, 224, 49), Num | Disabled, &F::CalcOptRazmF},
         {"REdit", Kind::Edit, kFormerGroup, "8", row(3, 224, 49), Num, &F::CalcOptRazmF},
@@ -233,6 +233,7 @@ void TMainForm::buildControls() {
             auto* pages = qobject_cast<QTabWidget*>(parentObject);
             auto* page = new QWidget;
             page->setObjectName(name);
+            page->setAccessibleName(text); // screen readers name the page after its tab
             pages->addTab(page, text);
             if (spec.handler) {
                 m_showHandlers.emplace(page, spec.handler);
@@ -335,10 +336,14 @@ void TMainForm::buildControls() {
         m_components.push_back(std::move(component));
     }
 
-    // Captions name their edits (keyboard access, screen readers).
+    // Captions name their edits (keyboard access, screen readers). The edits
+    // beside the two radio buttons have no label of their own: they take the
+    // button's text as their accessible name.
     for (const ControlSpec& spec : ControlTable()) {
         if (spec.kind == Kind::Label && spec.extra)
             static_cast<QLabel*>(widget(spec.name))->setBuddy(widget(spec.extra));
+        if (spec.kind == Kind::Radio && spec.extra)
+            widget(spec.extra)->setAccessibleName(QString::fromUtf8(spec.text));
     }
 
     // Keyboard order within each page.
