@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 #include <cfenv>
@@ -94,7 +95,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setEventPollInterval(kPollInterval);
     buildControls();
     resize(m_outerSize);
-    move(m_outerPos);
+    moveFrameTo(m_outerPos);
     tarvelo::Guarded([this] { FormCreate(); });
 }
 
@@ -308,17 +309,39 @@ void TMainForm::showEvent(QShowEvent* event) {
     }
 }
 
+QMargins TMainForm::frameMargins() const {
+    // The window manager's frame extents, once it has framed the window;
+    // until then (and without a window manager) none.
+    const QWindow* window = windowHandle();
+    if (!m_shownOnce || !window)
+        return {};
+    const QMargins m = window->frameMargins();
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
+        return {};
+    return m;
+}
+
 bool TMainForm::event(QEvent* event) {
     const bool result = QMainWindow::event(event);
-    // The frame's size is known only after the window manager has framed the
+    // The frame is known only after the window manager has framed the
     // window: then give the window its outer size and centre it again.
-    if (m_shownOnce && !m_frameApplied &&
+    // While the window is being framed the extents can be reported split
+    // wrongly between the sides for a moment, so the placement is redone
+    // when they change, as long as the window still stands where it was put.
+    if (m_shownOnce &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-         event->type() == QEvent::WindowActivate || event->type() == QEvent::UpdateRequest) &&
-        frameGeometry().size() != size()) {
-        m_frameApplied = true;
-        applyOuterSize();
-        placeAtFirstShowing();
+         event->type() == QEvent::WindowActivate || event->type() == QEvent::UpdateRequest)) {
+        const QMargins frame = frameMargins();
+        const bool firstFrame = !m_frameApplied && !frame.isNull();
+        const bool frameCorrected = m_frameApplied && frame != m_placedFrame &&
+                                    !frame.isNull() && geometry() == m_placedGeometry;
+        if (firstFrame || frameCorrected) {
+            m_frameApplied = true;
+            m_placedFrame = frame;
+            applyOuterSize();
+            placeAtFirstShowing();
+            m_placedGeometry = geometry();
+        }
     }
     return result;
 }
@@ -330,15 +353,30 @@ void TMainForm::placeAtFirstShowing() {
     const QRect desktop = s->geometry();
     const int left = std::max(0, (desktop.width() - m_outerSize.width()) / 2);
     const int top = std::max(0, (desktop.height() - m_outerSize.height()) / 2);
-    move(desktop.left() + left, desktop.top() + top);
+    moveFrameTo(QPoint(desktop.left() + left, desktop.top() + top));
 }
 
 // ---- bounds for the settings file ----------------------------------------
+//
+// The outer bounds are derived from the client geometry and the window
+// manager's frame extents: QWidget::move() and frameGeometry() rely on a
+// frame size Qt updates lazily, which can still be zero just after the
+// window has been framed.
+
+void TMainForm::moveFrameTo(QPoint framePos) {
+    const QMargins frame = frameMargins();
+    setGeometry(QRect(framePos + QPoint(frame.left(), frame.top()), size()));
+}
+
+QPoint TMainForm::framePosition() const {
+    const QMargins frame = frameMargins();
+    return geometry().topLeft() - QPoint(frame.left(), frame.top());
+}
 
 void TMainForm::applyOuterSize() {
-    const QSize frame = m_shownOnce ? frameGeometry().size() - size() : QSize(0, 0);
-    resize(std::max(1, m_outerSize.width() - frame.width()),
-           std::max(1, m_outerSize.height() - frame.height()));
+    const QMargins frame = frameMargins();
+    resize(std::max(1, m_outerSize.width() - frame.left() - frame.right()),
+           std::max(1, m_outerSize.height() - frame.top() - frame.bottom()));
 }
 
 QString TMainForm::formName() const {
@@ -348,33 +386,33 @@ QString TMainForm::formName() const {
 QRect TMainForm::outerBounds() const {
     if (!m_shownOnce)
         return QRect(m_outerPos, m_outerSize);
-    return frameGeometry();
+    return QRect(framePosition(), size().grownBy(frameMargins()));
 }
 
 void TMainForm::setOuterTop(int top) {
     if (m_shownOnce)
-        m_outerPos = frameGeometry().topLeft();
+        m_outerPos = framePosition();
     m_outerPos.setY(top);
-    move(m_outerPos); // a window's position is its frame's
+    moveFrameTo(m_outerPos);
 }
 
 void TMainForm::setOuterLeft(int left) {
     if (m_shownOnce)
-        m_outerPos = frameGeometry().topLeft();
+        m_outerPos = framePosition();
     m_outerPos.setX(left);
-    move(m_outerPos);
+    moveFrameTo(m_outerPos);
 }
 
 void TMainForm::setOuterWidth(int width) {
     if (m_shownOnce)
-        m_outerSize = frameGeometry().size();
+        m_outerSize = size().grownBy(frameMargins());
     m_outerSize.setWidth(width);
     applyOuterSize();
 }
 
 void TMainForm::setOuterHeight(int height) {
     if (m_shownOnce)
-        m_outerSize = frameGeometry().size();
+        m_outerSize = size().grownBy(frameMargins());
     m_outerSize.setHeight(height);
     applyOuterSize();
 }

@@ -15,6 +15,7 @@
 #include "save_ini.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QMessageBox>
 #include <QPoint>
 #include <QPrinter>
@@ -155,6 +156,9 @@ private:
     bool filterKey(QLineEdit* edit, QKeyEvent* key);
     void placeAtFirstShowing();
     void applyOuterSize();
+    QMargins frameMargins() const;
+    void moveFrameTo(QPoint framePos);
+    QPoint framePosition() const;
     void showSettingsMessage(const QString& text);
 
     std::unordered_map<std::string, QObject*> m_byName;
@@ -167,6 +171,8 @@ private:
     QPoint m_outerPos{350, 250};
     bool m_shownOnce = false;
     bool m_frameApplied = false;
+    QMargins m_placedFrame;   // the frame extents the window was placed with
+    QRect m_placedGeometry;   // and where that put it
 
     // Time slice of the turns search's event dispatch: the search calls
     // processEvents() every kPollInterval iterations (about 1.3 us).

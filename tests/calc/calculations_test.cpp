@@ -70,8 +70,9 @@ TEST_P(PageResults, WritesTheLabels) {
     RunPage(c.page, page);
     EXPECT_EQ(Captions(c.page, page), c.expected.empty() ? StartCaptions(c.page) : c.expected);
     EXPECT_TRUE(page.messages.empty());
-    if (c.expected.empty())
+    if (c.expected.empty()) {
         EXPECT_TRUE(page.labelsWritten.empty());
+    }
 }
 
 const std::vector<std::string> kFormerDefault = {
