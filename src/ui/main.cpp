@@ -4,14 +4,10 @@
 #include "error_text.h"
 #include "numbers.h"
 
-#ifdef TARVELO_HAVE_DIALOGS
 #include "about.h"
 #include "desktop_open.h"
 #include "param.h"
-#endif
-#ifdef TARVELO_HAVE_PRINT
 #include "snapshot_print.h"
-#endif
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -424,33 +420,29 @@ void TMainForm::showSettingsMessage(const QString& text) {
 }
 
 void TMainForm::FormCreate() {
-#ifdef TARVELO_HAVE_SETTINGS
     tarvelo::SetIniName(QCoreApplication::applicationFilePath());
-    if (QFile::exists(tarvelo::IniName())) {
+    // Only a file is a settings file: a folder of that name is not read
+    // (closing then fails to write and says so).
+    if (QFileInfo(tarvelo::IniName()).isFile()) {
         tarvelo::LoadForm(*this, true);
         return;
     }
-#endif
     static_cast<QLineEdit*>(widget("PlotnEdit"))->setText(QStringLiteral("1"));
     static_cast<QLineEdit*>(widget("IsoEdit"))->setText(QStringLiteral("0"));
 }
 
 bool TMainForm::FormClose() {
-#ifdef TARVELO_HAVE_SETTINGS
     try {
         tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
     } catch (const std::exception& e) {
         tarvelo::ShowErrorBox(QString::fromUtf8(e.what()));
         return false;
     }
-#endif
     return true;
 }
 
 void TMainForm::N7Click(QObject*) {
-#ifdef TARVELO_HAVE_SETTINGS
     tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
-#endif
 }
 
 void TMainForm::N8Click(QObject*) {
@@ -461,10 +453,8 @@ void TMainForm::N8Click(QObject*) {
                                                       QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty())
         return;
-#ifdef TARVELO_HAVE_SETTINGS
     tarvelo::SetIniName(chosen);
     tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
-#endif
 }
 
 void TMainForm::N9Click(QObject*) {
@@ -483,10 +473,8 @@ void TMainForm::N9Click(QObject*) {
     }
     if (chosen.isEmpty())
         return;
-#ifdef TARVELO_HAVE_SETTINGS
     tarvelo::SetIniName(chosen);
     tarvelo::LoadForm(*this, true);
-#endif
 }
 
 QPrinter& TMainForm::printer() {
@@ -496,9 +484,7 @@ QPrinter& TMainForm::printer() {
 }
 
 void TMainForm::N14Click(QObject*) {
-#ifdef TARVELO_HAVE_PRINT
     tarvelo::PrintWindowSnapshot(this, printer(), printDialog);
-#endif
 }
 
 void TMainForm::N11Click(QObject*) {
@@ -509,21 +495,15 @@ void TMainForm::N11Click(QObject*) {
 }
 
 void TMainForm::N4Click(QObject*) {
-#ifdef TARVELO_HAVE_DIALOGS
     if (ParamForm)
         ParamForm->exec();
-#endif
 }
 
 void TMainForm::N5Click(QObject*) {
-#ifdef TARVELO_HAVE_DIALOGS
     if (AboutForm)
         AboutForm->exec();
-#endif
 }
 
 void TMainForm::N13Click(QObject*) {
-#ifdef TARVELO_HAVE_DIALOGS
     tarvelo::OpenWithDesktop(tarvelo::HelpFileUrl());
-#endif
 }

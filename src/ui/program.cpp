@@ -6,10 +6,8 @@
 
 #include "pages.h"
 
-#ifdef TARVELO_HAVE_DIALOGS
 #include "about.h"
 #include "param.h"
-#endif
 
 #include <QApplication>
 #include <QLineEdit>
@@ -21,7 +19,6 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
 
     auto mainForm = std::make_unique<TMainForm>(); // sets MainForm, then runs FormCreate
-#ifdef TARVELO_HAVE_DIALOGS
     // The dialog's OK recalculates pages; an error there is shown, not thrown
     // through the dialog's button.
     auto guarded = [](TMainForm::Handler handler) {
@@ -36,7 +33,6 @@ int main(int argc, char* argv[]) {
     ParamForm = paramForm.get();
     auto aboutForm = std::make_unique<TAboutForm>(mainForm.get());
     AboutForm = aboutForm.get();
-#endif
 
     // Developer aid for the start-up benchmark: end as soon as the first
     // "Витки" results are written.
@@ -58,12 +54,10 @@ int main(int argc, char* argv[]) {
     const int result = app.exec();
 
     mainForm->cancelSearches();
-#ifdef TARVELO_HAVE_DIALOGS
     AboutForm = nullptr;
     ParamForm = nullptr;
     aboutForm.reset();
     paramForm.reset();
-#endif
     mainForm.reset();
     return result;
 }

@@ -9,13 +9,7 @@ target_include_directories(tarvelo_window PUBLIC
   ${PROJECT_SOURCE_DIR}/src/settings
   ${PROJECT_SOURCE_DIR}/src/print)
 target_link_libraries(tarvelo_window PUBLIC tarvelo_calc Qt6::Widgets Qt6::PrintSupport Qt6::Svg)
-foreach(part settings print dialogs)
-  if(TARGET tarvelo_${part})
-    string(TOUPPER ${part} flag)
-    target_link_libraries(tarvelo_window PUBLIC tarvelo_${part})
-    target_compile_definitions(tarvelo_window PUBLIC TARVELO_HAVE_${flag})
-  endif()
-endforeach()
+target_link_libraries(tarvelo_window PUBLIC tarvelo_settings tarvelo_print tarvelo_dialogs)
 
 foreach(drawing brooks section single)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/resources/drawings/${drawing}.svg
