@@ -102,7 +102,15 @@ void IniFile::load()
         unreadable_ = true;
         return;
     }
-    QByteArray content = file.read(kMaxFileBytes + 1);
+    // In pieces: asking for the whole bound at once would allocate it for
+    // every file, however small.
+    QByteArray content;
+    while (content.size() <= kMaxFileBytes) {
+        const QByteArray piece = file.read(qMin<qint64>(64 * 1024, kMaxFileBytes + 1 - content.size()));
+        if (piece.isEmpty())
+            break;
+        content += piece;
+    }
     if (content.size() > kMaxFileBytes) {
         truncated_ = true;
         content.truncate(kMaxFileBytes);

@@ -127,6 +127,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             in.ReadBool(e.section, e.key, false);
         }
     }
+    {
+        // Reading leaves the file as it was.
+        QFile file(inPath);
+        if (!file.open(QIODevice::ReadOnly) || file.readAll() != bytes) {
+            std::fprintf(stderr, "reading changed %s\n", qPrintable(inPath));
+            std::abort();
+        }
+    }
     if (read.empty())
         return 0;
     {
