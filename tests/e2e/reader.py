@@ -1,0 +1,115 @@
+"""Reading the program the way a screen reader does: over AT-SPI.
+
+Import only after World has started the buses: pyatspi takes the session
+bus from the environment when it is first imported.
+"""
+
+import time
+
+from world import Failure, check, wait_for
+
+
+def _pyatspi():
+    import pyatspi
+    return pyatspi
+
+
+class Reader:
+    def __init__(self, app_name="tarvelo"):
+        self.atspi = _pyatspi()
+        self.app_name = app_name
+
+    def application(self):
+        desktop = self.atspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == self.app_name:
+                return app
+        return None
+
+    def wait_application(self, timeout=30):
+        return wait_for(f"the application {self.app_name!r} on the accessibility bus",
+                        self.application, timeout=timeout)
+
+    def walk(self, root=None):
+        """Every accessible object under root (the application by default),
+        read afresh: names and texts change while the program runs."""
+        root = root or self.application()
+        check(root is not None, f"{self.app_name!r} is not on the accessibility bus")
+        found = []
+        stack = [root]
+        while stack:
+            node = stack.pop()
+            try:
+                node.clearCache()
+            except Exception:
+                pass
+            found.append(node)
+            for i in range(node.childCount - 1, -1, -1):
+                child = node.getChildAtIndex(i)
+                if child is not None:
+                    stack.append(child)
+        return found
+
+    def dump(self):
+        lines = []
+        for node in self.walk():
+            try:
+                lines.append(f"{node.getRoleName():16} {node.name!r} {self.text_of(node)!r}")
+            except Exception as e:
+                lines.append(f"? {e!r}")
+        return "\n".join(lines)
+
+    @staticmethod
+    def text_of(node):
+        try:
+            return node.queryText().getText(0, -1)
+        except NotImplementedError:
+            return None
+
+    def by_role(self, role):
+        return [n for n in self.walk() if n.getRoleName() == role]
+
+    def one(self, role, name, root=None):
+        nodes = [n for n in self.walk(root) if n.getRoleName() == role and n.name == name]
+        check(len(nodes) == 1, f"{len(nodes)} objects of role {role!r} named {name!r}")
+        return nodes[0]
+
+    # ---- what the user sees --------------------------------------------
+    # Captions repeat from page to page ("Число витков = ", "Диаметр провода,
+    # [мм]"), so labels and edits are looked up inside a page, which a screen
+    # reader names after its tab.
+
+    def page(self, tab):
+        nodes = [n for n in self.walk() if n.getRoleName() == "filler" and n.name == tab]
+        check(len(nodes) == 1, f"{len(nodes)} pages named {tab!r}")
+        return nodes[0]
+
+    def labels(self, tab, prefix=""):
+        """Texts of the labels on a page whose text starts with prefix."""
+        return [n.name for n in self.walk(self.page(tab))
+                if n.getRoleName() == "label" and n.name.startswith(prefix)]
+
+    def label(self, tab, prefix):
+        """The text of the one label on a page that starts with prefix."""
+        found = self.labels(tab, prefix)
+        check(len(found) == 1, f"{len(found)} labels on {tab!r} start with {prefix!r}: {found}")
+        return found[0]
+
+    def edit(self, tab, caption):
+        """The edit field on a page whose accessible name is its caption."""
+        return self.one("text", caption, self.page(tab))
+
+    def edit_text(self, tab, caption):
+        return self.text_of(self.edit(tab, caption))
+
+    def tab(self, caption):
+        return self.one("page tab", caption)
+
+    def centre(self, node):
+        e = node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+        check(e.width > 0 and e.height > 0, f"{node.name!r} has no extents on the screen")
+        return e.x + e.width // 2, e.y + e.height // 2
+
+    def showing(self, node):
+        return node.getState().contains(self.atspi.STATE_SHOWING)

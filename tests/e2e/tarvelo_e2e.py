@@ -1,0 +1,438 @@
+#!/usr/bin/python3
+"""End-to-end scenarios of the real tarvelo program.
+
+Each run sets up a private desktop (world.World), starts the program there,
+drives it with real keystrokes and clicks and reads it over AT-SPI, the way a
+screen reader does. Expected results come from the window's design (start
+texts, the start results of "Витки") and, for changed inputs, from
+tarvelo-calc, the same engine on the command line.
+
+    tarvelo_e2e.py SCENARIO --program BIN --calc BIN --out DIR
+"""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+
+sys.dont_write_bytecode = True  # nothing lands in the source tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from world import SCREEN, TITLE, Failure, World, check, wait_for  # noqa: E402
+
+# Every edit of the four pages: page, caption (its accessible name), start text.
+EDITS = [
+    ("Каркас", "Требуемая индуктивность, [мкГн]", "5100"),
+    ("Каркас", "Диаметр провода, [мм]", "1"),
+    ("Каркас", "Потери, [дБ]", "1"),
+    ("Каркас", "Сопротивление нагрузки, [Ом]", "8"),
+    ("Витки", "Требуемая индуктивность, [мкГн]", "5100"),
+    ("Витки", "Длина намотки а, [мм]", "18"),
+    ("Витки", "Диаметр отверстия d2, [мм]", "36"),
+    ("Витки", "Диаметр провода, [мм]", "1"),
+    ("Индуктивность", "Длина намотки а, [мм]", "18"),
+    ("Индуктивность", "Толщина намотки r, [мм]", "18"),
+    ("Индуктивность", "Диаметр отверстия d2, [мм]", "36"),
+    ("Индуктивность", "Диаметр провода, [мм]", "1"),
+    ("Однослойная", "Число витков", "5"),
+    ("Однослойная", "Диаметр, d [мм]", "4"),
+    ("Однослойная", "Длина, L [мм]", "10"),
+]
+
+# Result labels of each page as they read before any calculation wrote them.
+START_CAPTIONS = {
+    "Каркас": ["Число витков = ", "Параметр а =", "Длина провода = ", "Потери в катушке = ",
+               "Сопротивление катушки = ", "Диаметр провода = "],
+    "Витки": ["Число витков = ", "Толщина намотки = ", "Длина провода = ",
+              "Сопротивление катушки = ", "Диаметр провода = "],
+    "Индуктивность": ["Число витков = ", "Индуктивность = "],
+    "Однослойная": ["Индуктивность = "],
+}
+
+# What "Витки" shows after the search that runs when the window first shows.
+TURNS_AT_START = ["Число витков = 332.06", "Толщина намотки = 18.45 [мм]",
+                  "Длина провода = 56.80 м", "Сопротивление катушки = 1.23 Ом",
+                  "Диаметр провода = 1.00 мм"]
+
+CALC_PAGE = {"Каркас": "former", "Витки": "turns", "Индуктивность": "inductance",
+             "Однослойная": "single"}
+OUTER_TAB = {"Каркас": "Многослойная", "Витки": "Многослойная",
+             "Индуктивность": "Многослойная", "Однослойная": "Однослойная"}
+
+
+class Session:
+    """One world, the program in it, and the reader."""
+
+    def __init__(self, world, calc):
+        self.w = world
+        self.calc_program = calc
+        self.r = None
+
+    def start(self):
+        self.w.start()
+        if self.r is None:
+            from reader import Reader  # after the buses exist
+            self.r = Reader()
+        wait_for("the main window on the accessibility bus",
+                 lambda: self.r.application() is not None
+                 and self.r.one("frame", TITLE, self.r.application()), timeout=30)
+
+    # ---- expectations --------------------------------------------------
+
+    def calc(self, page, separator=".", **fields):
+        argv = [self.calc_program, CALC_PAGE[page], "--separator", separator]
+        argv += [f"{k}={v}" for k, v in fields.items()]
+        r = subprocess.run(argv, capture_output=True, text=True, timeout=120)
+        check(r.returncode == 0, f"{' '.join(argv)} failed: {r.stderr}")
+        return r.stdout.splitlines()
+
+    def result_labels(self, page):
+        """The labels in the page's result group, in order."""
+        group = self.r.one("panel", "Что получилось:", self.r.page(page))
+        return [n for n in self.r.walk(group) if n.getRoleName() == "label"]
+
+    def results(self, page):
+        return [n.name for n in self.result_labels(page)]
+
+    @staticmethod
+    def fresh(node):
+        node.clearCache()
+        return node
+
+    def texts(self, labels):
+        return [self.fresh(n).name for n in labels]
+
+    def wait_results(self, page, expected, timeout=20):
+        self.wait_labels(self.result_labels(page), expected, f"the results of {page!r}",
+                         timeout)
+
+    def wait_labels(self, labels, expected, what, timeout=20):
+        seen = []
+        def shown():
+            seen[:] = self.texts(labels)
+            return seen == expected
+        try:
+            wait_for(what, shown, timeout=timeout)
+        except Failure as e:
+            raise Failure(f"{e}: expected {expected}, the window shows {seen}")
+
+    # ---- input ---------------------------------------------------------
+
+    def choose_page(self, page):
+        for tab in (OUTER_TAB[page], page) if page != OUTER_TAB[page] else (page,):
+            node = self.r.tab(tab)
+            self.w.click_at(*self.r.centre(node))
+            wait_for(f"the page {tab!r} to show",
+                     lambda: self.r.showing(self.r.page(tab)), timeout=10)
+
+    def type_into(self, page, caption, text):
+        """Clicks the edit, selects its whole text with the keyboard and types.
+        Ctrl+A is a control character, which the numeric fields drop."""
+        self.type_into_node(self.r.edit(page, caption), text)
+
+    def type_into_node(self, edit, text):
+        self.w.click_at(*self.r.centre(edit))
+        wait_for(f"the focus in {edit.name!r}",
+                 lambda: self.fresh(edit).getState().contains(self.r.atspi.STATE_FOCUSED),
+                 timeout=10)
+        self.w.keys("End", "shift+Home")
+        self.w.type(text)
+
+    def menu(self, *path):
+        """Chooses a menu command with the mouse, e.g. menu("Файл", "Выход")."""
+        for caption in path:
+            item = wait_for(f"the menu item {caption!r}",
+                            lambda: self._showing_item(caption), timeout=10)
+            self.w.click_at(*self.r.centre(item))
+
+    def _showing_item(self, caption):
+        for node in self.r.by_role("menu item"):
+            if node.name == caption and self.r.showing(node):
+                return node
+        return None
+
+
+def read_ini(path):
+    """The settings file as {section: {key: value}} and its raw bytes."""
+    with open(path, "rb") as f:
+        raw = f.read()
+    sections, current = {}, None
+    for line in raw.decode("cp1251").split("\r\n"):
+        if line.startswith("[") and line.endswith("]"):
+            current = sections.setdefault(line[1:-1], {})
+        elif "=" in line and current is not None:
+            key, value = line.split("=", 1)
+            current[key] = value
+    return sections, raw
+
+
+# ---- scenarios ---------------------------------------------------------
+
+
+def scenario_start(s, out):
+    """Without a settings file the window opens centred at its outer size,
+    on "Витки", with that page's results; every edit and label is reachable
+    by its caption."""
+    w = s.w
+    check(not os.path.exists(w.ini), "a settings file exists before the first start")
+    s.start()
+    r = s.r
+    left, top, width, height = w.settled_geometry()
+    check((width, height) == (570, 402), f"the window is {width} x {height} outside")
+    centred = ((SCREEN[0] - 570) // 2, (SCREEN[1] - 402) // 2)
+    check((left, top) == centred, f"the window is at {left}, {top}, not centred at {centred}")
+
+    s.wait_results("Витки", TURNS_AT_START)
+    for page, shown in [("Многослойная", True), ("Витки", True), ("Каркас", False),
+                        ("Индуктивность", False), ("Однослойная", False)]:
+        check(r.showing(r.page(page)) == shown,
+              f"the page {page!r} is {'not ' if shown else ''}showing at start")
+    # A tab list is named after its current tab.
+    current = sorted(n.name for n in r.by_role("page tab list"))
+    check(current == ["Витки", "Многослойная"], f"the current tabs are {current}")
+    # The turns search is the only calculation before the user acts.
+    for page in ("Каркас", "Индуктивность", "Однослойная"):
+        check(s.results(page) == START_CAPTIONS[page],
+              f"{page!r} was calculated at start: {s.results(page)}")
+
+    for page, caption, text in EDITS:
+        found = r.edit_text(page, caption)
+        check(found == text, f"the edit {caption!r} on {page!r} reads {found!r}, not {text!r}")
+    for page, caption, _ in EDITS:
+        check(caption in r.labels(page) or any(
+            n.getRoleName() == "radio button" and n.name == caption
+            for n in r.walk(r.page(page))), f"no caption {caption!r} on {page!r}")
+
+    shot = os.path.join(out, "e2e-start.png")
+    w.screenshot(shot)
+    print(f"screenshot: {shot}")
+
+    w.close_window()
+    w.wait_exit()
+
+
+def scenario_typing(s, out, separator):
+    """Typed "2,5" and "." take the locale's separator, a minus is dropped,
+    and "Каркас" recalculates from what the field shows."""
+    w = s.w
+    s.start()
+    r = s.r
+    s.choose_page("Каркас")
+    # Showing the page calculates it.
+    s.wait_results("Каркас", s.calc("Каркас", separator))
+
+    s.type_into("Каркас", "Сопротивление нагрузки, [Ом]", "-2,5-")
+    wanted = f"2{separator}5"
+    wait_for(f"the load resistance to read {wanted!r}",
+             lambda: r.edit_text("Каркас", "Сопротивление нагрузки, [Ом]") == wanted)
+    expected = s.calc("Каркас", separator, REdit=wanted)
+    check(expected != s.calc("Каркас", separator), "the new input would change nothing")
+    s.wait_results("Каркас", expected)
+
+    s.type_into("Каркас", "Диаметр провода, [мм]", "0.8")
+    wanted_diam = f"0{separator}8"
+    wait_for(f"the wire diameter to read {wanted_diam!r}",
+             lambda: r.edit_text("Каркас", "Диаметр провода, [мм]") == wanted_diam)
+    s.wait_results("Каркас", s.calc("Каркас", separator, REdit=wanted, DiamInEdit=wanted_diam))
+
+    w.close_window()
+    w.wait_exit()
+
+
+def scenario_settings(s, out):
+    """"Выход" writes nothing; closing writes what was typed beside the
+    program; the next start shows it."""
+    w = s.w
+
+    # 1. Typed, then "Выход": no file.
+    s.start()
+    r = s.r
+    s.wait_results("Витки", TURNS_AT_START)
+    s.type_into("Витки", "Длина намотки а, [мм]", "25")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="25"))
+    s.menu("Файл", "Выход")
+    w.wait_exit()
+    check(not os.path.exists(w.ini), "\"Выход\" wrote a settings file")
+
+    # 2. Typed on two pages, then closed: the file holds what was typed.
+    s.start()
+    s.type_into("Витки", "Длина намотки а, [мм]", "20")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="20"))
+    s.choose_page("Каркас")
+    s.type_into("Каркас", "Сопротивление нагрузки, [Ом]", "2,5")
+    s.wait_results("Каркас", s.calc("Каркас", REdit="2.5"))
+    w.close_window()
+    w.wait_exit()
+    check(os.path.isfile(w.ini), f"closing wrote no {w.ini}")
+    sections, saved = read_ini(w.ini)
+    check(sections.get("REdit") == {"Text": "2.5"}, f"[REdit] is {sections.get('REdit')}")
+    check(sections.get("VitAEdit") == {"Text": "20"}, f"[VitAEdit] is {sections.get('VitAEdit')}")
+    check(sections.get("LInEdit") == {"Text": "5100"}, f"[LInEdit] is {sections.get('LInEdit')}")
+    check(sections.get("MainForm") == {"Top": "183", "Left": "227", "Width": "570",
+                                       "Height": "402"},
+          f"[MainForm] is {sections.get('MainForm')}")
+
+    # 3. The next start shows it; changes then left by "Выход" are not saved.
+    s.start()
+    check(r.edit_text("Витки", "Длина намотки а, [мм]") == "20", "VitAEdit not restored")
+    check(r.edit_text("Каркас", "Сопротивление нагрузки, [Ом]") == "2.5", "REdit not restored")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="20"))
+    # Loading calculated "Каркас" while the window was created.
+    s.wait_results("Каркас", s.calc("Каркас", REdit="2.5"))
+    before = os.stat(w.ini).st_mtime_ns
+    s.choose_page("Однослойная")
+    s.type_into("Однослойная", "Число витков", "9")
+    s.wait_results("Однослойная", s.calc("Однослойная", OdnVitEdit="9"))
+    s.menu("Файл", "Выход")
+    w.wait_exit()
+    _, after = read_ini(w.ini)
+    check(after == saved and os.stat(w.ini).st_mtime_ns == before,
+          "\"Выход\" changed the settings file")
+
+
+def scenario_unwritable(s, out):
+    """A settings file that cannot be written: closing shows the error box
+    and the window stays open; "Выход" still ends the program."""
+    w = s.w
+    os.mkdir(w.ini)  # root writes through file permissions, not into a folder
+    s.start()
+    r = s.r
+    s.wait_results("Витки", TURNS_AT_START)
+    w.close_window()
+
+    message = f"Unable to write to {w.ini}."
+    # The application's title: the program file's name up to its first
+    # point, the letters after the first in lower case.
+    name = os.path.basename(w.program).split(".")[0]
+    title = name[:1] + name[1:].lower()
+    def error_box():
+        for node in r.walk():
+            if node.getRoleName() in ("dialog", "alert") and node.name == title:
+                texts = [n.name for n in r.walk(node) if n.getRoleName() == "label"]
+                if message in texts:
+                    return node
+        return None
+    box = wait_for(f"the error box {message!r}", error_box, timeout=20)
+    ok = r.one("push button", "OK", box)
+    w.click_at(*r.centre(ok))
+    wait_for("the error box to go", lambda: error_box() is None, timeout=10)
+
+    check(w.running(), "the program ended although the settings could not be written")
+    left, top, width, height = w.settled_geometry()
+    check(r.showing(r.one("frame", TITLE, r.application())), "the main window was closed")
+    check(os.listdir(w.ini) == [], f"something was written into {w.ini}")
+
+    s.menu("Файл", "Выход")
+    w.wait_exit()
+    check(os.path.isdir(w.ini) and os.listdir(w.ini) == [], f"{w.ini} changed")
+
+
+# Big enough that the search lasts seconds in the window (the start value,
+# 5100000, takes a fraction of a second there).
+LONG_INDUCTANCE = "510000000000"
+
+
+def scenario_search(s, out):
+    """While a long turns search runs, typing on another page is taken at
+    once; the labels end with the results of the newest inputs.
+
+    The program answers the accessibility bus only between the search's
+    steps, so everything read during the search is looked up before it."""
+    w = s.w
+    s.start()
+    r = s.r
+    s.wait_results("Витки", TURNS_AT_START)
+    long_result = s.calc("Витки", VitLEdit=LONG_INDUCTANCE)
+    single_expected = s.calc("Однослойная", OdnVitEdit="7")
+
+    turns_page, single_page = r.page("Витки"), r.page("Однослойная")
+    required = r.edit("Витки", "Требуемая индуктивность, [мкГн]")
+    length = r.edit("Витки", "Длина намотки а, [мм]")
+    turns = s.result_labels("Витки")
+    single_turns = r.edit("Однослойная", "Число витков")
+    single = s.result_labels("Однослойная")
+    single_tab = r.centre(r.tab("Однослойная"))
+    outer_tab = r.centre(r.tab("Многослойная"))
+
+    # A long search, and meanwhile the single-layer page.
+    s.type_into_node(required, LONG_INDUCTANCE)
+    typed = time.monotonic()
+    w.click_at(*single_tab)
+    wait_for("the single-layer page", lambda: r.showing(s.fresh(single_page)), timeout=10)
+    s.type_into_node(single_turns, "7")
+    s.wait_labels(single, single_expected, "the single-layer results", timeout=10)
+    answered = time.monotonic() - typed
+    check(w.busy(), "the program is idle: the search ended before the other page was used")
+    # The shorter searches of the digits typed before may have written.
+    check(s.texts(turns) != long_result,
+          f"the search ended before the other page was typed into ({answered:.1f} s): "
+          "make it longer")
+    s.wait_labels(turns, long_result, "the long search's results", timeout=90)
+    searched = time.monotonic() - typed
+    print(f"the single-layer page answered {answered:.2f} s after the search began; "
+          f"the search wrote its results after {searched:.2f} s")
+    check(s.texts(single) == single_expected, "the single-layer results changed")
+
+    # A long search superseded by a short one: the short one's results stay.
+    w.click_at(*outer_tab)
+    wait_for("the turns page", lambda: r.showing(s.fresh(turns_page)), timeout=10)
+    s.type_into_node(length, "19")
+    check(w.busy(), "the search with the new winding length is not running")
+    s.type_into_node(required, "100")
+    newest = s.calc("Витки", VitLEdit="100", VitAEdit="19")
+    s.wait_labels(turns, newest, "the newest results", timeout=30)
+    w.wait_idle(timeout=90)
+    check(s.texts(turns) == newest, f"a superseded search wrote {s.texts(turns)}")
+    check(s.texts(single) == single_expected, "the single-layer results changed")
+
+    w.close_window()
+    w.wait_exit()
+
+
+SCENARIOS = {
+    "start": scenario_start,
+    "typing-point": lambda s, out: scenario_typing(s, out, "."),
+    "typing-comma": lambda s, out: scenario_typing(s, out, ","),
+    "settings": scenario_settings,
+    "unwritable": scenario_unwritable,
+    "search": scenario_search,
+}
+# Qt takes the decimal separator from its own locale data, named by LC_ALL,
+# whether or not the system has that locale installed.
+LOCALES = {"typing-comma": "ru_RU.UTF-8"}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--calc", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--timeout", type=int, default=170)
+    args = parser.parse_args()
+
+    def out_of_time(signum, frame):
+        raise Failure(f"the scenario took longer than {args.timeout} s")
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.signal(signal.SIGTERM, lambda n, f: sys.exit(f"ended by signal {n}"))
+    signal.alarm(args.timeout)
+
+    os.makedirs(args.out, exist_ok=True)
+    world = World(args.program, args.out, args.scenario,
+                  locale=LOCALES.get(args.scenario, "C.UTF-8"))
+    try:
+        with world:
+            SCENARIOS[args.scenario](Session(world, args.calc), args.out)
+    except Failure as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        return 1
+    finally:
+        signal.alarm(0)
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
