@@ -90,12 +90,6 @@ class Reader:
         return [n.name for n in self.walk(self.page(tab))
                 if n.getRoleName() == "label" and n.name.startswith(prefix)]
 
-    def label(self, tab, prefix):
-        """The text of the one label on a page that starts with prefix."""
-        found = self.labels(tab, prefix)
-        check(len(found) == 1, f"{len(found)} labels on {tab!r} start with {prefix!r}: {found}")
-        return found[0]
-
     def edit(self, tab, caption):
         """The edit field on a page whose accessible name is its caption."""
         return self.one("text", caption, self.page(tab))

@@ -404,6 +404,25 @@ SCENARIOS = {
 LOCALES = {"typing-comma": "ru_RU.UTF-8"}
 
 
+def report_state(session):
+    """What the program showed and said when a scenario failed."""
+    w = session.w
+    if w.app is None:
+        return
+    signal.alarm(30)  # the program may not answer
+    try:
+        if w.running() and session.r is not None:
+            print("The window as the accessibility bus showed it:\n" + session.r.dump(),
+                  file=sys.stderr)
+        else:
+            print(f"The program had ended with status {w.app.poll()}.", file=sys.stderr)
+        print("The program's output:\n" + w.app_output(), file=sys.stderr)
+    except Exception as e:
+        print(f"(could not read the program's state: {e!r})", file=sys.stderr)
+    finally:
+        signal.alarm(0)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
@@ -422,9 +441,14 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     world = World(args.program, args.out, args.scenario,
                   locale=LOCALES.get(args.scenario, "C.UTF-8"))
+    session = Session(world, args.calc)
     try:
         with world:
-            SCENARIOS[args.scenario](Session(world, args.calc), args.out)
+            try:
+                SCENARIOS[args.scenario](session, args.out)
+            except Failure:
+                report_state(session)
+                raise
     except Failure as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1

@@ -240,10 +240,11 @@ class World:
         return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def busy(self, span=0.3):
-        """Whether the program used the processor for most of span seconds."""
+        """Whether the program kept the processor busy (a quarter of span
+        seconds or more: on a loaded machine it gets less than a whole one)."""
         before = self.cpu_seconds()
         time.sleep(span)
-        return self.cpu_seconds() - before > span / 2
+        return self.cpu_seconds() - before > span / 4
 
     def wait_idle(self, timeout=60):
         wait_for("the program to go idle", lambda: not self.busy(), timeout=timeout, interval=0)
