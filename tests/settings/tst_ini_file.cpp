@@ -1,4 +1,5 @@
 // The INI class on its own: reading, writing, encoding and damaged files.
+#include "test_files.h"
 #include "ini_file.h"
 
 #include <QDir>
@@ -14,21 +15,6 @@ using tarvelo::IniWriteError;
 #define BYTES(literal) QByteArray(literal, sizeof(literal) - 1)
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // real widgets wired the way the main window wires them: each edit's
 // textChanged runs its change handler, and the handler is also in the
 // component list for the loader to call.
+#include "test_files.h"
 #include "ini_file.h"
 #include "save_ini.h"
 
@@ -22,21 +23,6 @@
 using namespace tarvelo;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // The main window's 85 components in creation order: kind letter
 // (E edit, G group box, - other) and name, with the edits' and group boxes'

@@ -1,5 +1,6 @@
 // The main window's use of the settings file: start-up loading, the File
 // menu's commands, closing, and a restart of the real program.
+#include "test_files.h"
 #include "main.h"
 
 #include "ini_file.h"
@@ -25,21 +26,6 @@ using tarvelo::IniWriteError;
 using tarvelo::SetIniName;
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return f.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // The file FormCreate loads: the program's path with ".ini".
 QString besideProgram()
@@ -421,7 +407,9 @@ private:
             return false;
         }
 
-        int run(const QString& tool, const QStringList& args) const
+        // Runs a tool to its end (at most 5 s): its exit code, -2 when it
+        // had to be killed, and what it printed.
+        int run(const QString& tool, const QStringList& args, QString* printed = nullptr) const
         {
             QProcess p;
             p.setProcessEnvironment(env_);
@@ -431,20 +419,16 @@ private:
                 p.waitForFinished(1000);
                 return -2;
             }
+            if (printed)
+                *printed = QString::fromUtf8(p.readAllStandardOutput());
             return p.exitCode();
         }
 
         QString output(const QString& tool, const QStringList& args) const
         {
-            QProcess p;
-            p.setProcessEnvironment(env_);
-            p.start(tool, args);
-            if (!p.waitForFinished(5000)) {
-                p.kill();
-                p.waitForFinished(1000);
-                return {};
-            }
-            return QString::fromUtf8(p.readAllStandardOutput());
+            QString printed;
+            run(tool, args, &printed);
+            return printed;
         }
 
         QProcessEnvironment env_;
