@@ -144,7 +144,7 @@ protected:
     bool event(QEvent* event) override;
 
 public:
-    struct ControlSpec; // a row of the control table
+    struct ControlRow; // a row of the control table
 
 private:
     void buildControls();

@@ -45,7 +45,7 @@ enum Flag : unsigned {
 
 } // namespace
 
-struct TMainForm::ControlSpec {
+struct TMainForm::ControlRow {
     const char* name;
     Kind kind;
     const char* parent;
@@ -74,8 +74,8 @@ const char* const kFormerGroup = "GroupBox2";
 } // namespace
 
 // Built at first use: QRect is not a literal type.
-static const std::vector<TMainForm::ControlSpec>& ControlTable() {
-    using S = TMainForm::ControlSpec;
+static const std::vector<TMainForm::ControlRow>& ControlTable() {
+    using S = TMainForm::ControlRow;
     // clang-format off
     static const std::vector<S> table = {
         {"Panel1", Kind::Panel, nullptr, "", {}, 0, nullptr},
@@ -200,15 +200,15 @@ void TMainForm::buildControls() {
     column->setSpacing(0);
     setCentralWidget(central);
 
-    for (const ControlSpec& spec : ControlTable()) {
-        const QString name = QString::fromUtf8(spec.name);
-        const QString text = QString::fromUtf8(spec.text);
-        QObject* parentObject = spec.parent ? object(spec.parent) : nullptr;
+    for (const ControlRow& row : ControlTable()) {
+        const QString name = QString::fromUtf8(row.name);
+        const QString text = QString::fromUtf8(row.text);
+        QObject* parentObject = row.parent ? object(row.parent) : nullptr;
         auto* parentWidget = qobject_cast<QWidget*>(parentObject);
         QObject* created = nullptr;
         tarvelo::Component component{name, tarvelo::ComponentKind::Other, nullptr, {}};
 
-        switch (spec.kind) {
+        switch (row.kind) {
         case Kind::Panel: {
             auto* panel = new QFrame(central);
             panel->setFixedHeight(17);
@@ -235,8 +235,8 @@ void TMainForm::buildControls() {
             page->setObjectName(name);
             page->setAccessibleName(text); // screen readers name the page after its tab
             pages->addTab(page, text);
-            if (spec.handler) {
-                m_showHandlers.emplace(page, spec.handler);
+            if (row.handler) {
+                m_showHandlers.emplace(page, row.handler);
                 page->installEventFilter(this);
             }
             created = page;
@@ -244,14 +244,14 @@ void TMainForm::buildControls() {
         }
         case Kind::Image: {
             auto* image = new QLabel(parentWidget);
-            image->setGeometry(spec.geometry);
-            image->setPixmap(RenderDrawing(QString::fromUtf8(spec.extra), spec.geometry.size()));
+            image->setGeometry(row.geometry);
+            image->setPixmap(RenderDrawing(QString::fromUtf8(row.extra), row.geometry.size()));
             created = image;
             break;
         }
         case Kind::GroupBox: {
             auto* group = new QGroupBox(text, parentWidget);
-            group->setGeometry(spec.geometry);
+            group->setGeometry(row.geometry);
             component.kind = tarvelo::ComponentKind::GroupBox;
             created = group;
             break;
@@ -260,16 +260,16 @@ void TMainForm::buildControls() {
         case Kind::Result: {
             auto* label = new QLabel(text, parentWidget);
             label->setTextFormat(Qt::PlainText);
-            label->setGeometry(spec.geometry);
+            label->setGeometry(row.geometry);
             created = label;
             break;
         }
         case Kind::Edit: {
             auto* edit = new QLineEdit(text, parentWidget);
-            edit->setGeometry(spec.geometry);
-            if (spec.flags & KeyFilter)
+            edit->setGeometry(row.geometry);
+            if (row.flags & KeyFilter)
                 edit->installEventFilter(this);
-            const Handler handler = spec.handler;
+            const Handler handler = row.handler;
             // Connected after the start text is set, so building fires nothing.
             // textChanged comes synchronously from inside setText and only when
             // the text really changes.
@@ -282,9 +282,9 @@ void TMainForm::buildControls() {
         }
         case Kind::Radio: {
             auto* radio = new QRadioButton(text, parentWidget);
-            radio->setGeometry(spec.geometry);
-            radio->setChecked(spec.flags & Checked);
-            const Handler handler = spec.handler;
+            radio->setGeometry(row.geometry);
+            radio->setChecked(row.flags & Checked);
+            const Handler handler = row.handler;
             connect(radio, &QRadioButton::clicked, this,
                     [this, radio, handler] { tarvelo::Guarded([&] { (this->*handler)(radio); }); });
             created = radio;
@@ -300,14 +300,14 @@ void TMainForm::buildControls() {
         case Kind::Separator: {
             auto* menu = qobject_cast<QMenu*>(parentObject);
             QAction* action =
-                spec.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(text);
-            if (spec.extra) {
-                action->setShortcut(QKeySequence(QString::fromUtf8(spec.extra)));
+                row.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(text);
+            if (row.extra) {
+                action->setShortcut(QKeySequence(QString::fromUtf8(row.extra)));
                 // Whichever page is shown and wherever the focus is.
                 action->setShortcutContext(Qt::WindowShortcut);
             }
-            if (spec.handler) {
-                const Handler handler = spec.handler;
+            if (row.handler) {
+                const Handler handler = row.handler;
                 connect(action, &QAction::triggered, this, [this, action, handler] {
                     tarvelo::Guarded([&] { (this->*handler)(action); });
                 });
@@ -318,20 +318,20 @@ void TMainForm::buildControls() {
         case Kind::Dialog: {
             // The dialogs are made when used; this object carries their set-up.
             created = new QObject(this);
-            if (spec.extra)
-                created->setProperty("filter", QString::fromUtf8(spec.extra));
+            if (row.extra)
+                created->setProperty("filter", QString::fromUtf8(row.extra));
             break;
         }
         }
 
         if (auto* w = qobject_cast<QWidget*>(created)) {
-            if (spec.flags & Hidden)
+            if (row.flags & Hidden)
                 w->setVisible(false);
-            if (spec.flags & Disabled)
+            if (row.flags & Disabled)
                 w->setEnabled(false);
         }
         created->setObjectName(name);
-        m_byName.emplace(spec.name, created);
+        m_byName.emplace(row.name, created);
         component.object = created;
         m_components.push_back(std::move(component));
     }
@@ -339,11 +339,11 @@ void TMainForm::buildControls() {
     // Captions name their edits (keyboard access, screen readers). The edits
     // beside the two radio buttons have no label of their own: they take the
     // button's text as their accessible name.
-    for (const ControlSpec& spec : ControlTable()) {
-        if (spec.kind == Kind::Label && spec.extra)
-            static_cast<QLabel*>(widget(spec.name))->setBuddy(widget(spec.extra));
-        if (spec.kind == Kind::Radio && spec.extra)
-            widget(spec.extra)->setAccessibleName(QString::fromUtf8(spec.text));
+    for (const ControlRow& row : ControlTable()) {
+        if (row.kind == Kind::Label && row.extra)
+            static_cast<QLabel*>(widget(row.name))->setBuddy(widget(row.extra));
+        if (row.kind == Kind::Radio && row.extra)
+            widget(row.extra)->setAccessibleName(QString::fromUtf8(row.text));
     }
 
     // Keyboard order within each page.
