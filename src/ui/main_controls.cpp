@@ -200,15 +200,15 @@ void TMainForm::buildControls() {
     column->setSpacing(0);
     setCentralWidget(central);
 
-    for (const ControlRow& row : ControlTable()) {
-        const QString name = QString::fromUtf8(row.name);
-        const QString text = QString::fromUtf8(row.text);
-        QObject* parentObject = row.parent ? object(row.parent) : nullptr;
+    for (const ControlRow& entry : ControlTable()) {
+        const QString name = QString::fromUtf8(entry.name);
+        const QString text = QString::fromUtf8(entry.text);
+        QObject* parentObject = entry.parent ? object(entry.parent) : nullptr;
         auto* parentWidget = qobject_cast<QWidget*>(parentObject);
         QObject* created = nullptr;
         tarvelo::Component component{name, tarvelo::ComponentKind::Other, nullptr, {}};
 
-        switch (row.kind) {
+        switch (entry.kind) {
         case Kind::Panel: {
             auto* panel = new QFrame(central);
             panel->setFixedHeight(17);
@@ -235,8 +235,8 @@ void TMainForm::buildControls() {
             page->setObjectName(name);
             page->setAccessibleName(text); // screen readers name the page after its tab
             pages->addTab(page, text);
-            if (row.handler) {
-                m_showHandlers.emplace(page, row.handler);
+            if (entry.handler) {
+                m_showHandlers.emplace(page, entry.handler);
                 page->installEventFilter(this);
             }
             created = page;
@@ -244,14 +244,14 @@ void TMainForm::buildControls() {
         }
         case Kind::Image: {
             auto* image = new QLabel(parentWidget);
-            image->setGeometry(row.geometry);
-            image->setPixmap(RenderDrawing(QString::fromUtf8(row.extra), row.geometry.size()));
+            image->setGeometry(entry.geometry);
+            image->setPixmap(RenderDrawing(QString::fromUtf8(entry.extra), entry.geometry.size()));
             created = image;
             break;
         }
         case Kind::GroupBox: {
             auto* group = new QGroupBox(text, parentWidget);
-            group->setGeometry(row.geometry);
+            group->setGeometry(entry.geometry);
             component.kind = tarvelo::ComponentKind::GroupBox;
             created = group;
             break;
@@ -260,16 +260,16 @@ void TMainForm::buildControls() {
         case Kind::Result: {
             auto* label = new QLabel(text, parentWidget);
             label->setTextFormat(Qt::PlainText);
-            label->setGeometry(row.geometry);
+            label->setGeometry(entry.geometry);
             created = label;
             break;
         }
         case Kind::Edit: {
             auto* edit = new QLineEdit(text, parentWidget);
-            edit->setGeometry(row.geometry);
-            if (row.flags & KeyFilter)
+            edit->setGeometry(entry.geometry);
+            if (entry.flags & KeyFilter)
                 edit->installEventFilter(this);
-            const Handler handler = row.handler;
+            const Handler handler = entry.handler;
             // Connected after the start text is set, so building fires nothing.
             // textChanged comes synchronously from inside setText and only when
             // the text really changes.
@@ -282,9 +282,9 @@ void TMainForm::buildControls() {
         }
         case Kind::Radio: {
             auto* radio = new QRadioButton(text, parentWidget);
-            radio->setGeometry(row.geometry);
-            radio->setChecked(row.flags & Checked);
-            const Handler handler = row.handler;
+            radio->setGeometry(entry.geometry);
+            radio->setChecked(entry.flags & Checked);
+            const Handler handler = entry.handler;
             connect(radio, &QRadioButton::clicked, this,
                     [this, radio, handler] { tarvelo::Guarded([&] { (this->*handler)(radio); }); });
             created = radio;
@@ -300,14 +300,14 @@ void TMainForm::buildControls() {
         case Kind::Separator: {
             auto* menu = qobject_cast<QMenu*>(parentObject);
             QAction* action =
-                row.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(text);
-            if (row.extra) {
-                action->setShortcut(QKeySequence(QString::fromUtf8(row.extra)));
+                entry.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(text);
+            if (entry.extra) {
+                action->setShortcut(QKeySequence(QString::fromUtf8(entry.extra)));
                 // Whichever page is shown and wherever the focus is.
                 action->setShortcutContext(Qt::WindowShortcut);
             }
-            if (row.handler) {
-                const Handler handler = row.handler;
+            if (entry.handler) {
+                const Handler handler = entry.handler;
                 connect(action, &QAction::triggered, this, [this, action, handler] {
                     tarvelo::Guarded([&] { (this->*handler)(action); });
                 });
@@ -318,20 +318,20 @@ void TMainForm::buildControls() {
         case Kind::Dialog: {
             // The dialogs are made when used; this object carries their set-up.
             created = new QObject(this);
-            if (row.extra)
-                created->setProperty("filter", QString::fromUtf8(row.extra));
+            if (entry.extra)
+                created->setProperty("filter", QString::fromUtf8(entry.extra));
             break;
         }
         }
 
         if (auto* w = qobject_cast<QWidget*>(created)) {
-            if (row.flags & Hidden)
+            if (entry.flags & Hidden)
                 w->setVisible(false);
-            if (row.flags & Disabled)
+            if (entry.flags & Disabled)
                 w->setEnabled(false);
         }
         created->setObjectName(name);
-        m_byName.emplace(row.name, created);
+        m_byName.emplace(entry.name, created);
         component.object = created;
         m_components.push_back(std::move(component));
     }
@@ -339,11 +339,11 @@ void TMainForm::buildControls() {
     // Captions name their edits (keyboard access, screen readers). The edits
     // beside the two radio buttons have no label of their own: they take the
     // button's text as their accessible name.
-    for (const ControlRow& row : ControlTable()) {
-        if (row.kind == Kind::Label && row.extra)
-            static_cast<QLabel*>(widget(row.name))->setBuddy(widget(row.extra));
-        if (row.kind == Kind::Radio && row.extra)
-            widget(row.extra)->setAccessibleName(QString::fromUtf8(row.text));
+    for (const ControlRow& entry : ControlTable()) {
+        if (entry.kind == Kind::Label && entry.extra)
+            static_cast<QLabel*>(widget(entry.name))->setBuddy(widget(entry.extra));
+        if (entry.kind == Kind::Radio && entry.extra)
+            widget(entry.extra)->setAccessibleName(QString::fromUtf8(entry.text));
     }
 
     // Keyboard order within each page.
