@@ -419,12 +419,37 @@ void TMainForm::showSettingsMessage(const QString& text) {
     tarvelo::ShowMessageBox(this, text, QMessageBox::NoIcon);
 }
 
+// An error while a component is restored is dropped and loading goes on,
+// also when it comes from the change handler the edit runs itself as its
+// text is set.
+void TMainForm::restoreSettings() {
+    m_restoringSettings = true;
+    try {
+        tarvelo::LoadForm(*this, true);
+    } catch (...) {
+        m_restoringSettings = false;
+        throw;
+    }
+    m_restoringSettings = false;
+}
+
+void TMainForm::runChangeHandler(Handler handler, QObject* sender) {
+    if (!m_restoringSettings) {
+        tarvelo::Guarded([&] { (this->*handler)(sender); });
+        return;
+    }
+    try {
+        (this->*handler)(sender);
+    } catch (const std::exception&) {
+    }
+}
+
 void TMainForm::FormCreate() {
     tarvelo::SetIniName(QCoreApplication::applicationFilePath());
     // Only a file is a settings file: a folder of that name is not read
     // (closing then fails to write and says so).
     if (QFileInfo(tarvelo::IniName()).isFile()) {
-        tarvelo::LoadForm(*this, true);
+        restoreSettings();
         return;
     }
     static_cast<QLineEdit*>(widget("PlotnEdit"))->setText(QStringLiteral("1"));
@@ -474,7 +499,7 @@ void TMainForm::N9Click(QObject*) {
     if (chosen.isEmpty())
         return;
     tarvelo::SetIniName(chosen);
-    tarvelo::LoadForm(*this, true);
+    restoreSettings();
 }
 
 QPrinter& TMainForm::printer() {

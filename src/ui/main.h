@@ -160,6 +160,8 @@ private:
     void moveFrameTo(QPoint framePos);
     QPoint framePosition() const;
     void showSettingsMessage(const QString& text);
+    void restoreSettings();
+    void runChangeHandler(Handler handler, QObject* sender);
 
     std::unordered_map<std::string, QObject*> m_byName;
     std::unordered_map<QObject*, Handler> m_showHandlers; // pages
@@ -171,6 +173,7 @@ private:
     QPoint m_outerPos{350, 250};
     bool m_shownOnce = false;
     bool m_frameApplied = false;
+    bool m_restoringSettings = false; // errors of restored edits are dropped
     QMargins m_placedFrame;   // the frame extents the window was placed with
     QRect m_placedGeometry;   // and where that put it
 

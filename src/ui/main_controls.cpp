@@ -274,7 +274,7 @@ void TMainForm::buildControls() {
             // textChanged comes synchronously from inside setText and only when
             // the text really changes.
             connect(edit, &QLineEdit::textChanged, this,
-                    [this, edit, handler] { tarvelo::Guarded([&] { (this->*handler)(edit); }); });
+                    [this, edit, handler] { runChangeHandler(handler, edit); });
             component.kind = tarvelo::ComponentKind::Edit;
             component.handler = [this, handler](QObject* sender) { (this->*handler)(sender); };
             created = edit;

@@ -646,6 +646,42 @@ private slots:
                  QRect((screen.width() - 600) / 2, (screen.height() - 420) / 2, 600, 420));
     }
 
+    // A fault while the settings file is restored is dropped, whether it
+    // comes from the edit's own change event or from the loader's call, and
+    // the components after it are still restored.
+    void faultWhileLoadingIsDropped() {
+        const QString programIni =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/test_main_window.ini");
+        tarvelo::SetIniName(programIni);
+        form->N7Click();
+        QFile file(programIni);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray ini = file.readAll();
+        file.close();
+        ini.replace("[DiamInEdit]\r\nText=1\r\n", "[DiamInEdit]\r\nText=1e300\r\n");
+        ini.replace("[VitLEdit]\r\nText=5100\r\n", "[VitLEdit]\r\nText=6000\r\n");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(ini);
+        file.close();
+        calc::MemoryPage overflowing;
+        overflowing.setEditText("DiamInEdit", "1e300");
+        QVERIFY_THROWS_EXCEPTION(calc::FloatError, calc::OptRazm(overflowing));
+
+        makeForm(); // loads it while it is built; no box may come
+        QFile::remove(programIni);
+        QCOMPARE(find<QLineEdit>("DiamInEdit")->text(), QStringLiteral("1e300"));
+        // From LInEdit, loaded before the overflowing wire diameter.
+        QCOMPARE(find<QLabel>("WLabel")->text(), QStringLiteral("Число витков = 331,50"));
+        QCOMPARE(find<QLineEdit>("VitLEdit")->text(), QStringLiteral("6000"));
+        QVERIFY(boxes.empty());
+
+        // Once loaded, the same fault in the window reaches the error box.
+        expectedBoxes.push_back({});
+        find<QLineEdit>("REdit")->setText(QStringLiteral("9"));
+        QCOMPARE(int(boxes.size()), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("Floating point overflow."));
+    }
+
     void outerBoundsAndCentring_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
