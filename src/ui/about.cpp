@@ -155,8 +155,10 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        // The second press of a double click is no new click: the link
+        // opened once with the first.
         if (mouse->button() == Qt::LeftButton)
-            m_pressedLabel = label;
+            m_pressedLabel = event->type() == QEvent::MouseButtonPress ? label : nullptr;
         const QPoint pos = mouse->position().toPoint();
         first ? Label1MouseDown(label, mouse->button(), mouse->modifiers(), pos)
               : Label5MouseDown(label, mouse->button(), mouse->modifiers(), pos);

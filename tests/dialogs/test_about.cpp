@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 #include <stdexcept>
@@ -25,6 +26,7 @@ private slots:
     void oneLineAtEveryShowing();
     void linkMouse_data();
     void linkMouse();
+    void doubleClickOpensOnce();
     void hoverUnderlinesOnlyWhileOver();
     void staysOpenAfterALink();
     void escapeDoesNotCloseButOkAndFrameDo();
@@ -110,6 +112,25 @@ void TestAboutForm::linkMouse() {
 
     const QList<QUrl> expected = opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)};
     QCOMPARE(m_opened, expected);
+}
+
+void TestAboutForm::doubleClickOpensOnce() {
+    // Through the window, as the platform delivers it: press, release, then
+    // press and double click, release.
+    m_about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
+    QWindow* window = m_about->windowHandle();
+    QVERIFY(window);
+    const QString home = QString::fromUtf8(tarvelo::about::kHomeAddress);
+    const QString mail = "mailto:" + QString::fromUtf8(tarvelo::about::kMailAddress);
+    for (QLabel* label : {m_about->Label1, m_about->Label5}) {
+        const QPoint at = label->mapTo(m_about.get(), QPoint(3, 3));
+        QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        // Well apart from the double click, so it is a click of its own.
+        QTest::mouseClick(window, Qt::LeftButton, {}, at, 1000);
+    }
+    QCOMPARE(m_opened, (QList<QUrl>{QUrl(home), QUrl(home), QUrl(mail), QUrl(mail)}));
 }
 
 void TestAboutForm::hoverUnderlinesOnlyWhileOver() {
