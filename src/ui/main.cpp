@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,11 +262,37 @@ bool TMainForm::filterKey(QLineEdit* edit, QKeyEvent* key) {
     return true;
 }
 
+bool TMainForm::filterCommit(QLineEdit* edit, QInputMethodEvent* input) {
+    const QString commit = input->commitString();
+    QString kept;
+    for (const char32_t typed : commit.toUcs4()) {
+        const char32_t replaced = CheckKey(typed);
+        if (replaced != 0)
+            kept += QString::fromUcs4(&replaced, 1);
+    }
+    if (kept == commit)
+        return false;
+    // The filtered commit comes back through here and passes unchanged.
+    QInputMethodEvent filtered(input->preeditString(), input->attributes());
+    filtered.setCommitString(kept, input->replacementStart(), input->replacementLength());
+    QCoreApplication::sendEvent(edit, &filtered);
+    return true;
+}
+
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
             bool drop = false;
             tarvelo::Guarded([&] { drop = filterKey(edit, static_cast<QKeyEvent*>(event)); });
+            return drop;
+        }
+    } else if (event->type() == QEvent::InputMethod) {
+        // An input method commits its text in one event, bypassing the key
+        // presses: the committed characters pass the same filter.
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            bool drop = false;
+            tarvelo::Guarded(
+                [&] { drop = filterCommit(edit, static_cast<QInputMethodEvent*>(event)); });
             return drop;
         }
     } else if (event->type() == QEvent::Show && !event->spontaneous()) {

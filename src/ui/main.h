@@ -29,6 +29,7 @@
 #include <string_view>
 #include <unordered_map>
 
+class QInputMethodEvent;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -154,6 +155,7 @@ private:
     QString senderText(QObject* Sender) const;
     void setSenderText(QObject* Sender, const QString& text);
     bool filterKey(QLineEdit* edit, QKeyEvent* key);
+    bool filterCommit(QLineEdit* edit, QInputMethodEvent* input);
     void placeAtFirstShowing();
     void applyOuterSize();
     QMargins frameMargins() const;

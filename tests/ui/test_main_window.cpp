@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -275,6 +276,38 @@ private slots:
         QCOMPARE(edit->text(), expected);
         // Each accepted keystroke changed the text once and calculated once.
         QCOMPARE(writes["WLabel"], expected.size());
+    }
+
+    // Text an input method commits (ibus, compose sequences, on-screen
+    // keyboards) comes as one event, not as key presses, and passes the same
+    // filter; the preedit shown while composing is not part of the text.
+    void inputMethodCommit_data() {
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("digits") << "12"
+                                << "12";
+        QTest::newRow("point becomes the comma") << "2.5"
+                                                 << "2,5";
+        QTest::newRow("letters and minus dropped") << "-x1e2"
+                                                   << "12";
+        QTest::newRow("nothing left") << "abc"
+                                      << "";
+    }
+    void inputMethodCommit() {
+        QFETCH(QString, commit);
+        QFETCH(QString, expected);
+        auto* edit = find<QLineEdit>("REdit");
+        edit->clear();
+        writes.clear();
+        QInputMethodEvent composing(QStringLiteral("x"), {});
+        QCoreApplication::sendEvent(edit, &composing);
+        QCOMPARE(edit->text(), QString());
+        QInputMethodEvent committed;
+        committed.setCommitString(commit);
+        QCoreApplication::sendEvent(edit, &committed);
+        QCOMPARE(edit->text(), expected);
+        // One commit is one change of the text, and one calculation.
+        QCOMPARE(writes["WLabel"], expected.isEmpty() ? 0 : 1);
     }
 
     void keysThatTypeNothingStillWork() {
