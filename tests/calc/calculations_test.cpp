@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"Comma", "inductance", {}, {"Число витков = 324,00", "Индуктивность = 4783,00 [мкГн]"}, ','},
         // A zero pitch divides by zero: the labels show their prefixes alone.
         PageCase{"ZeroPitch", "inductance", {{"IsoEdit", "-0.5"}}, {"Число витков = ", "Индуктивность = "}},
+        // The inductance overflows after the turns are computed: they are still shown.
+        PageCase{"OverflowAfterTurns", "inductance", {{"AEdit", "1e300"}}, {"Число витков = 1.8E301", "Индуктивность = "}},
         PageCase{"Empty", "inductance", {{"D2Edit", ""}}, {}},
         PageCase{"Zero", "inductance", {{"TiEdit", "0"}}, {}},
         PageCase{"NotANumber", "inductance", {{"AEdit", "1e"}, {"DiamEdit", "q"}}, {}}),
@@ -345,7 +347,28 @@ TEST(TurnsSearch, CancelStopsARunningSearch) {
     EXPECT_TRUE(page.labelsWritten.empty());
 }
 
-// Flags left by a handler that ran inside the dispatch are not the search's.
+// A fault inside the search ends it quietly, whether it turns the calculated
+// inductance into an infinity (overflow of the numerator) or into a NaN
+// (numerator and denominator both overflow), which meets neither exit test.
+TEST(TurnsSearch, FaultEndsTheSearchQuietly) {
+    for (const char* bore : {"1e305", "1e311"}) {
+        MemoryPage page;
+        page.setEditText("VitD2Edit", bore);
+        // Far more dispatches than the search has before it must see the
+        // fault: stop it there, so that a search which never ends fails
+        // here instead of hanging.
+        const int limit = 1000000;
+        page.onProcessEvents = [&] {
+            if (page.eventDispatches == limit)
+                page.cancelSearches();
+        };
+        WitCalc(page);
+        EXPECT_LT(page.eventDispatches, limit) << bore;
+        EXPECT_TRUE(page.labelsWritten.empty()) << bore;
+    }
+}
+
+// Flags left up before a run, by whatever ran earlier, are not the search's.
 TEST(TurnsSearch, StatusFlagsAreClearedBeforeEachRun) {
     std::feraiseexcept(FE_DIVBYZERO);
     MemoryPage page;
