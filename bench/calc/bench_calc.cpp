@@ -103,9 +103,9 @@ void BM_TurnsSearch(benchmark::State& state) {
         calc::WitCalc(page);
     const long iterations = PlainSearch(state.range(0) * 1e-6);
     state.counters["iterations"] = static_cast<double>(iterations);
-    state.counters["ns_per_iteration"] = benchmark::Counter(
-        static_cast<double>(iterations) * state.iterations() * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_iteration"] =
+        benchmark::Counter(static_cast<double>(iterations) * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TurnsSearch)->Arg(5100)->Arg(5100000)->Unit(benchmark::kMillisecond);
 
@@ -114,9 +114,9 @@ void BM_PlainLoop(benchmark::State& state) {
     for (auto _ : state)
         iterations = PlainSearch(state.range(0) * 1e-6);
     state.counters["iterations"] = static_cast<double>(iterations);
-    state.counters["ns_per_iteration"] = benchmark::Counter(
-        static_cast<double>(iterations) * state.iterations() * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_iteration"] =
+        benchmark::Counter(static_cast<double>(iterations) * state.iterations(),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainLoop)->Arg(5100)->Arg(5100000)->Unit(benchmark::kMillisecond);
 
