@@ -233,10 +233,12 @@ int GetWitData(CoilPage& page, TCoilRec& rec) {
 }
 
 void WitCalc(CoilPage& page) {
+    // Every run supersedes the search under way, even one whose inputs the
+    // reader rejects: that search's results are for inputs no longer shown.
+    const std::uint64_t search = page.beginSearch();
     TCoilRec r;
     if (GetWitData(page, r) != 0)
         return;
-    const std::uint64_t search = page.beginSearch();
     // The model needs a positive pitch: zero divides by zero below, and a
     // negative one would never reach the band.
     if (!(r.Step > 0))

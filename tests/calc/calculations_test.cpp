@@ -336,6 +336,35 @@ TEST(TurnsSearch, NestedSearchSupersedesTheOuter) {
     EXPECT_EQ(page.eventDispatches, 1000 + 10978);
 }
 
+// A newer run of the page supersedes the running search even when its inputs
+// are rejected: the outer search's results belong to inputs that no longer
+// stand in the edits, so it writes nothing and the labels keep their captions.
+TEST(TurnsSearch, NestedRunWithRejectedInputSupersedesTheOuter) {
+    for (const char* rejected : {"", "0", "x"}) {
+        MemoryPage page;
+        page.onProcessEvents = [&] {
+            if (page.eventDispatches == 1000) {
+                page.setEditText("VitLEdit", rejected);
+                WitCalc(page);
+            }
+        };
+        WitCalc(page);
+        EXPECT_EQ(page.eventDispatches, 1000) << '"' << rejected << '"';
+        EXPECT_TRUE(page.labelsWritten.empty()) << '"' << rejected << '"';
+    }
+    // The density message rejects the newer run as well.
+    MemoryPage page;
+    page.onProcessEvents = [&] {
+        if (page.eventDispatches == 1000) {
+            page.setEditText("PlotnEdit", "0.5");
+            WitCalc(page);
+        }
+    };
+    WitCalc(page);
+    EXPECT_EQ(page.messages, std::vector<std::string>{kDensityMessage});
+    EXPECT_TRUE(page.labelsWritten.empty());
+}
+
 TEST(TurnsSearch, CancelStopsARunningSearch) {
     MemoryPage page;
     page.onProcessEvents = [&] {
