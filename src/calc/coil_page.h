@@ -31,7 +31,8 @@ public:
     // dispatch the pending events of the user interface here (any handler can
     // then run nested, a newer turns search included), or return at once when
     // the last dispatch was recent. It must leave the floating-point status
-    // flags as it found them: the search reads them after every iteration.
+    // flags as it found them: the search reads them to find its own faults,
+    // and a flag raised by a nested handler would end it without results.
     virtual void processEvents() = 0;
 
     // The search's call once per iteration: every `interval` calls (1 unless

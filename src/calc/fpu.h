@@ -1,8 +1,9 @@
 // Floating-point faults, detected through the status flags.
 //
 // A step of a calculation clears the flags, computes in extended precision,
-// rounds the value it keeps to double through Store(), and asks Fault()
-// whether an invalid operation, a division by zero or an overflow happened.
+// rounds the value it keeps to double through Store(), and asks Faulted() or
+// Raised() whether an invalid operation, a division by zero or an overflow
+// happened.
 #pragma once
 
 #include <cfenv>
