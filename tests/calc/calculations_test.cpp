@@ -397,6 +397,21 @@ TEST(TurnsSearch, FaultEndsTheSearchQuietly) {
     }
 }
 
+// A fault of a handler that ran inside the dispatch is not the search's: the
+// inductance page divides by zero there, and the search still finishes.
+TEST(TurnsSearch, FaultOfANestedHandlerIsNotTheSearchs) {
+    MemoryPage page;
+    page.onProcessEvents = [&] {
+        if (page.eventDispatches == 10) {
+            page.setEditText("IsoEdit", "-0.5"); // zero pitch
+            IndCalc(page);
+        }
+    };
+    WitCalc(page);
+    EXPECT_EQ(page.caption("WiLabel"), "Число витков = ");
+    EXPECT_EQ(page.caption("WitLabel"), "Число витков = 332.06");
+}
+
 // Flags left up before a run, by whatever ran earlier, are not the search's.
 TEST(TurnsSearch, StatusFlagsAreClearedBeforeEachRun) {
     std::feraiseexcept(FE_DIVBYZERO);
