@@ -236,21 +236,51 @@ private slots:
         QCOMPARE(outer->currentIndex(), 0);
         QCOMPARE(inner->currentWidget()->objectName(), QStringLiteral("TabSheet2"));
 
-        // Menu captions and shortcuts.
-        const std::vector<std::pair<const char*, const char*>> items = {
-            {"N9", "Ctrl+O"}, {"N7", "Ctrl+S"}, {"N8", ""},  {"N14", "Ctrl+P"},
-            {"N11", ""},      {"N4", ""},       {"N13", ""}, {"N5", ""}};
-        for (const auto& [name, keys] : items)
-            QCOMPARE(find<QAction>(name)->shortcut(), QKeySequence(QString::fromLatin1(keys)));
-        QCOMPARE(find<QAction>("N11")->text(), QStringLiteral("Выход"));
-        QVERIFY(find<QAction>("N12")->isSeparator());
-        QCOMPARE(find<QMenu>("N1")->title(), QStringLiteral("Файл"));
+        // The menus and their items in order: caption (none for a separator)
+        // and shortcut.
+        struct Item {
+            const char *name, *caption, *keys;
+        };
+        const std::vector<std::pair<const char*, std::vector<Item>>> menus = {
+            {"N1",
+             {{"N9", "Открыть", "Ctrl+O"},
+              {"N12", "", ""},
+              {"N7", "Сохранить", "Ctrl+S"},
+              {"N8", "Сохранить как...", ""},
+              {"N15", "", ""},
+              {"N14", "Печать", "Ctrl+P"},
+              {"N10", "", ""},
+              {"N11", "Выход", ""}}},
+            {"N3", {{"N4", "Параметры намотки", ""}}},
+            {"N2", {{"N13", "Файл помощи", ""}, {"N6", "", ""}, {"N5", "О программе", ""}}}};
+        QStringList titles;
+        for (const QAction* menu : form->menuBar()->actions())
+            titles << menu->text();
+        QCOMPARE(titles, (QStringList{QStringLiteral("Файл"), QStringLiteral("Опции"),
+                                      QStringLiteral("Помощь")}));
+        for (const auto& [menu, items] : menus) {
+            const QList<QAction*> actions = find<QMenu>(menu)->actions();
+            QCOMPARE(actions.size(), qsizetype(items.size()));
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                const QAction* a = actions[qsizetype(i)];
+                QCOMPARE(a->objectName(), QString::fromLatin1(items[i].name));
+                QCOMPARE(a->isSeparator(), *items[i].caption == 0);
+                QCOMPARE(a->text(), QString::fromUtf8(items[i].caption));
+                QCOMPARE(a->shortcut(), QKeySequence(QString::fromLatin1(items[i].keys)));
+            }
+        }
 
-        // Keyboard order of the former page's input group.
-        const char* chain[] = {"LInEdit", "DiamInEdit",      "AttInEdit",
-                               "REdit",   "DiamRadioButton", "AttRadioButton"};
-        for (int i = 0; i + 1 < 6; ++i)
-            QCOMPARE(find<QWidget>(chain[i])->nextInFocusChain(), find<QWidget>(chain[i + 1]));
+        // Keyboard order of each page's input group.
+        const std::vector<std::vector<const char*>> chains = {
+            {"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "DiamRadioButton", "AttRadioButton"},
+            {"VitLEdit", "VitAEdit", "VitD2Edit", "VitDiamEdit"},
+            {"AEdit", "TiEdit", "D2Edit", "DiamEdit"},
+            {"OdnVitEdit", "OdnDiamEdit", "OdnLengthEdit"}};
+        for (const auto& chain : chains) {
+            for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+                QCOMPARE(find<QWidget>(chain[i])->nextInFocusChain(),
+                         find<QWidget>(chain[i + 1]));
+        }
     }
 
     // Typed keys in REdit (start "8" selected away first).
