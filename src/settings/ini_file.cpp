@@ -98,7 +98,10 @@ void IniFile::load()
     QFile file(path_);
     if (!file.exists())
         return;
-    if (QFileInfo(path_).isDir() || !file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is a settings file. A folder, a FIFO (whose
+    // opening would wait for a writer) or a device is neither read nor
+    // replaced by a save.
+    if (!QFileInfo(path_).isFile() || !file.open(QIODevice::ReadOnly)) {
         unreadable_ = true;
         return;
     }

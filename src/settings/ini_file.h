@@ -80,7 +80,7 @@ private:
 
     QString path_;
     bool loaded_ = false;
-    bool unreadable_ = false; // exists but could not be read
+    bool unreadable_ = false; // exists but is no regular file or could not be read
     bool truncated_ = false;  // longer than kMaxFileBytes
     std::vector<Line> lines_;
     std::unique_ptr<Cp1251Codec> codec_;

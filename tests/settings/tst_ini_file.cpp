@@ -6,7 +6,14 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
+
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using tarvelo::IniFile;
 using tarvelo::IniWriteError;
@@ -103,6 +110,42 @@ private slots:
         IniFile ini(path_);
         QCOMPARE(ini.ReadString("S", "k", "d"), QStringLiteral("d"));
         QVERIFY(QDir().rmdir(path_));
+    }
+
+    void fifoInPlaceOfFileIsNeitherReadNorReplaced()
+    {
+        // Opening a FIFO for reading waits for a writer; should the reader
+        // wait, this test plays the writer to free it and then fails.
+        QCOMPARE(mkfifo(QFile::encodeName(path_).constData(), 0600), 0);
+        std::atomic<bool> done{false};
+        QString read;
+        bool writeRefused = false;
+        std::thread reader([&] {
+            IniFile ini(path_);
+            read = ini.ReadString("S", "k", "d");
+            try {
+                ini.WriteString("S", "k", "v");
+                ini.commit();
+            } catch (const IniWriteError&) {
+                writeRefused = true;
+            }
+            done = true;
+        });
+        for (int i = 0; i < 100 && !done; ++i)
+            QThread::msleep(30);
+        const bool waited = !done;
+        if (waited) {
+            const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        reader.join();
+        QVERIFY2(!waited, "reading the FIFO waited for a writer");
+        QCOMPARE(read, QStringLiteral("d"));
+        QVERIFY(writeRefused);
+        // Still the FIFO, not a settings file put in its place.
+        QVERIFY(QFileInfo(path_).exists() && !QFileInfo(path_).isFile());
+        QVERIFY(QFile::remove(path_));
     }
 
     void integers_data()
