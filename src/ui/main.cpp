@@ -133,9 +133,11 @@ QString TMainForm::senderText(QObject* Sender) const {
 }
 
 void TMainForm::setSenderText(QObject* Sender, const QString& text) {
-    // Only an edit can hold a separator; setText does nothing when the text
-    // is unchanged, and otherwise runs the edit's change handler at once.
-    if (auto* edit = qobject_cast<QLineEdit*>(Sender))
+    // Only an edit can hold a separator. An unchanged text is not set again:
+    // QLineEdit::setText would fire no change, but it would move the cursor
+    // to the end and clear the selection and the undo history. A changed
+    // text runs the edit's change handler at once.
+    if (auto* edit = qobject_cast<QLineEdit*>(Sender); edit && edit->text() != text)
         edit->setText(text);
 }
 

@@ -364,6 +364,29 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("945"));
     }
 
+    // The page handler writes the text back unchanged after every keystroke;
+    // that must leave the cursor and the undo history where the edit had them.
+    void editingInsideTheText() {
+        auto* edit = find<QLineEdit>("VitDiamEdit");
+        edit->setText(QStringLiteral("25"));
+        writes.clear();
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_1);
+        QTest::keyClick(edit, Qt::Key_Period);
+        QCOMPARE(edit->text(), QStringLiteral("1,25"));
+        QCOMPARE(edit->cursorPosition(), 2);
+        QCOMPARE(writes["WitLabel"], 2);
+        QTest::keyClick(edit, Qt::Key_Right);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClick(edit, Qt::Key_7);
+        QCOMPARE(edit->text(), QStringLiteral("1,27"));
+        QCOMPARE(edit->cursorPosition(), 4);
+        // The context menu's undo takes back the last edit.
+        QVERIFY(edit->isUndoAvailable());
+        edit->undo();
+        QCOMPARE(edit->text(), QStringLiteral("1,2"));
+    }
+
     // How many times "Каркас" is calculated for each way of changing REdit.
     void changeEvents_data() {
         QTest::addColumn<QString>("how");
