@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cfenv>
+#include <utility>
 
 TMainForm* MainForm = nullptr;
 TParamForm* ParamForm = nullptr;
@@ -227,7 +228,11 @@ void TMainForm::processEvents() {
     // whatever the dispatched handlers compute must not show up there.
     std::fexcept_t flags;
     std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+    // A handler dispatched here is the user's, not part of restoring the
+    // settings that may have started this search: its errors are shown.
+    const bool restoring = std::exchange(m_restoringSettings, false);
     QCoreApplication::processEvents();
+    m_restoringSettings = restoring;
     std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
 }
 

@@ -768,6 +768,28 @@ private slots:
         QCOMPARE(boxes[0].text, QStringLiteral("Floating point overflow."));
     }
 
+    // What the user does while "Открыть" restores a file runs nested in the
+    // turns search the loading starts; its errors are not the loading's and
+    // reach the error box.
+    void faultTypedWhileLoadingIsShown() {
+        showForm();
+        find<QLineEdit>("VitLEdit")->setText(QString::fromLatin1(kLongSearch));
+        form->N7Click();
+        find<QLineEdit>("VitLEdit")->setText(QStringLiteral("5100"));
+        form->openFileDialog = [this](QWidget*, const QString&) { return iniPath(); };
+        // Runs inside the loaded search's first dispatch: an overflowing wire
+        // diameter, then a newer turns search that ends the long one.
+        QTimer::singleShot(0, form.get(), [this] {
+            find<QLineEdit>("DiamInEdit")->setText(QStringLiteral("1e300"));
+            find<QLineEdit>("VitLEdit")->setText(QStringLiteral("5200"));
+        });
+        expectedBoxes.push_back({});
+        find<QAction>("N9")->trigger();
+        QCOMPARE(int(boxes.size()), 1);
+        QCOMPARE(boxes[0].text, QStringLiteral("Floating point overflow."));
+        QCOMPARE(find<QLineEdit>("VitLEdit")->text(), QStringLiteral("5200"));
+    }
+
     void outerBoundsAndCentring_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
