@@ -433,17 +433,27 @@ void TMainForm::setOuterLeft(int left) {
     moveFrameTo(m_outerPos);
 }
 
+// A settings file may hold any size. A window larger than the screen is
+// fine (it opens at 0), but one of thousands of screens would need a
+// backing store of gigabytes: sizes stop at twice the screen, and at least
+// 8192 pixels.
+QSize TMainForm::largestOuterSize() const {
+    const QScreen* s = screen();
+    const QSize desktop = s ? s->geometry().size() : QSize();
+    return {std::max(8192, 2 * desktop.width()), std::max(8192, 2 * desktop.height())};
+}
+
 void TMainForm::setOuterWidth(int width) {
     if (m_shownOnce)
         m_outerSize = size().grownBy(frameMargins());
-    m_outerSize.setWidth(width);
+    m_outerSize.setWidth(std::clamp(width, 1, largestOuterSize().width()));
     applyOuterSize();
 }
 
 void TMainForm::setOuterHeight(int height) {
     if (m_shownOnce)
         m_outerSize = size().grownBy(frameMargins());
-    m_outerSize.setHeight(height);
+    m_outerSize.setHeight(std::clamp(height, 1, largestOuterSize().height()));
     applyOuterSize();
 }
 

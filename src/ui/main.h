@@ -158,6 +158,7 @@ private:
     bool filterCommit(QLineEdit* edit, QInputMethodEvent* input);
     void placeAtFirstShowing();
     void applyOuterSize();
+    QSize largestOuterSize() const;
     QMargins frameMargins() const;
     void moveFrameTo(QPoint framePos);
     QPoint framePosition() const;

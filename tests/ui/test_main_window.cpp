@@ -790,6 +790,19 @@ private slots:
         QCOMPARE(find<QLineEdit>("VitLEdit")->text(), QStringLiteral("5200"));
     }
 
+    // A settings file with absurd bounds opens a window of a bounded size
+    // rather than one whose backing store would exhaust memory.
+    void hugeLoadedSizeIsBounded() {
+        form->setOuterWidth(2000000000);
+        form->setOuterHeight(-5);
+        const QSize screen = form->screen()->geometry().size();
+        QCOMPARE(form->outerBounds().size(),
+                 QSize(std::max(8192, 2 * screen.width()), 1));
+        form->setOuterWidth(5000); // larger than the screen stays as it is
+        form->setOuterHeight(402);
+        QCOMPARE(form->outerBounds().size(), QSize(5000, 402));
+    }
+
     void outerBoundsAndCentring_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
