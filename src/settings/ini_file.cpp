@@ -114,6 +114,12 @@ void IniFile::load()
             break;
         content += piece;
     }
+    // A read that failed part way is no end of file: what follows would be
+    // lost by a save.
+    if (file.error() != QFileDevice::NoError) {
+        unreadable_ = true;
+        return;
+    }
     if (content.size() > kMaxFileBytes) {
         truncated_ = true;
         content.truncate(kMaxFileBytes);

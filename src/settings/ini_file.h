@@ -33,8 +33,9 @@ public:
     static constexpr int kMaxValueLength = 2047;
     // Bytes of a file that are looked at; a larger file is read up to here
     // and refused for writing, so a huge file neither hangs the program nor
-    // gets cut short by a save.
-    static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    // gets cut short by a save. A settings file takes about a kilobyte; a
+    // mebibyte of one-character lines still loads in well under 100 MB.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
     // Only records the path; no file is touched. An empty path is refused.
     explicit IniFile(const QString& path);
