@@ -193,7 +193,8 @@ class World:
         return ids[0] if len(ids) == 1 else None
 
     def outer_geometry(self):
-        """(left, top, width, height) of the main window with its frame."""
+        """(left, top, width, height) of the main window with its frame, or
+        None while the window manager has not yet given it one."""
         info = subprocess.run(["xwininfo", "-id", self.window], env=self.env,
                               capture_output=True, text=True, timeout=5).stdout
         def field(label):
@@ -204,7 +205,9 @@ class World:
                                  env=self.env, capture_output=True, text=True,
                                  timeout=5).stdout
         m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", extents)
-        check(m, f"the window manager gave no frame extents: {extents.strip()}")
+        if not m:
+            # The window manager has not framed the window yet.
+            return None
         left, right, top, bottom = map(int, m.groups())
         return (x - left, y - top, w + left + right, h + top + bottom)
 
@@ -215,7 +218,7 @@ class World:
         looks = []
         def settled():
             looks.append(self.outer_geometry())
-            return len(looks) >= 6 and len(set(looks[-6:])) == 1
+            return len(looks) >= 6 and looks[-1] is not None and len(set(looks[-6:])) == 1
         wait_for("the window to settle", settled, timeout=30, interval=0.2)
         return looks[-1]
 
