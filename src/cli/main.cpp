@@ -14,7 +14,14 @@
 
 namespace {
 
-enum Exit { Ok = 0, NoResult = 1, DensityMessage = 2, CalculationError = 3, Usage = 64 };
+enum Exit {
+    Ok = 0,
+    NoResult = 1,
+    DensityMessage = 2,
+    CalculationError = 3,
+    ValueMissing = 4, // the labels were written, but some show no number
+    Usage = 64
+};
 
 void PrintHelp() {
     std::cout << "Usage: tarvelo-calc PAGE [--separator C] [--attenuation] [FIELD=TEXT ...]\n"
@@ -25,7 +32,9 @@ void PrintHelp() {
                  "  --attenuation   former page: design from the losses instead of the wire\n"
                  "\n"
                  "Exit status: 0 results printed; 1 input rejected, nothing printed;\n"
-                 "2 winding density below 1; 3 calculation error; 64 usage error.\n";
+                 "2 winding density below 1; 3 calculation error; 4 results printed,\n"
+                 "but at least one label shows no number (as in the window: the\n"
+                 "calculation overflowed, or no formula covers the input); 64 usage error.\n";
     for (const calc::PageInfo& page : calc::Pages()) {
         std::cout << "\n" << page.id << " (\"" << page.caption << "\")\n";
         auto field = [](const calc::FieldInfo& f) {
@@ -44,6 +53,17 @@ char LocaleSeparator() {
     const char* point = std::localeconv()->decimal_point;
     std::setlocale(LC_NUMERIC, "C");
     return (point && (std::strcmp(point, ",") == 0)) ? ',' : '.';
+}
+
+// A written result label reads "prefix = number unit"; a calculation that
+// found no number writes the prefix alone (or the prefix and the unit).
+bool ShowsNumber(const std::string& caption) {
+    const auto eq = caption.find("= ");
+    if (eq == std::string::npos)
+        return false;
+    const std::string::size_type at = eq + 2;
+    return at < caption.size() &&
+           ((caption[at] >= '0' && caption[at] <= '9') || caption[at] == '-');
 }
 
 int UsageError(const std::string& what) {
@@ -135,7 +155,11 @@ int main(int argc, char** argv) {
         return DensityMessage;
     if (memory.labelsWritten.empty())
         return NoResult;
-    for (const calc::LabelInfo& l : page->results)
-        std::cout << memory.caption(l.name) << "\n";
-    return Ok;
+    bool allNumbers = true;
+    for (const calc::LabelInfo& l : page->results) {
+        const std::string caption = memory.caption(l.name);
+        allNumbers = allNumbers && ShowsNumber(caption);
+        std::cout << caption << "\n";
+    }
+    return allNumbers ? Ok : ValueMissing;
 }

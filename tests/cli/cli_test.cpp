@@ -69,8 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"RejectedInput", "former REdit=0", 1, ""},
         CliCase{"TextTakenAsTyped", "single OdnVitEdit=2,5", 1, ""},
         CliCase{"SearchEndsQuietly", "turns IsoEdit=-0.6", 1, ""},
-        CliCase{"InductanceFaultShowsPrefixes", "inductance IsoEdit=-0.5", 0,
+        // The labels are printed as the window shows them, and the status
+        // tells a script that a number is missing.
+        CliCase{"InductanceFaultShowsPrefixes", "inductance IsoEdit=-0.5", 4,
                 "Число витков = \nИндуктивность = \n"},
+        CliCase{"InductanceOverflowShowsPrefixes", "inductance AEdit=1e300 TiEdit=1e300", 4,
+                "Число витков = \nИндуктивность = \n"},
+        CliCase{"TurnsWithoutInductance", "inductance AEdit=1e200 TiEdit=1", 4,
+                "Число витков = 1E200\nИндуктивность = \n"},
+        CliCase{"SingleNoFormulaForLength", "single OdnDiamEdit=3 OdnLengthEdit=1", 4,
+                "Индуктивность = \n"},
+        CliCase{"ZeroIsANumber", "single OdnVitEdit=1e-300", 0,
+                "Индуктивность = 0.000 [мкГн]\n"},
         CliCase{"Density", "turns PlotnEdit=0.5", 2, "Плотность намотки не может быть менее 1\n", true},
         CliCase{"FormerFault", "former IsoEdit=-0.5", 3, "Floating point division by zero.\n", true},
         CliCase{"NotAFieldOfThePage", "single IsoEdit=1", 64, ""},
@@ -88,6 +98,7 @@ TEST(CliHelp, ListsPagesWithFieldsCaptionsAndStartTexts) {
                                  "VitD2Edit=36\tДиаметр отверстия d2, [мм]", "OdnLengthEdit=10\tДлина, L [мм]",
                                  "PlotnEdit=1\tПлотность намотки"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected;
+    EXPECT_NE(r.out.find("4 results printed"), std::string::npos) << r.out;
 }
 
 TEST(CliUsage, SaysWhatIsWrong) {
