@@ -2,6 +2,8 @@
 
 #include "cp1251.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -38,6 +40,34 @@ QString singleLine(QString value)
             c = u' ';
     }
     return value;
+}
+
+// QSaveFile writes into "<name>.XXXXXX" beside the file (six letters or
+// digits) and renames it over the file; a program ended between the two
+// leaves it behind. Only files of exactly that form are ours, and only one
+// that nobody has touched for a while: a temporary file of another Tarvelo
+// that is saving the same file at this moment stays.
+void RemoveStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QString prefix = target.fileName() + u'.';
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    QDir dir = target.absoluteDir();
+    const QStringList candidates =
+        dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue; // the name filter ignores letter case
+        bool ours = true;
+        for (const QChar c : QStringView(name).mid(prefix.size())) {
+            const char16_t u = c.unicode();
+            ours = ours && ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
+                            || (u >= u'0' && u <= u'9'));
+        }
+        const QFileInfo info(dir.filePath(name));
+        if (ours && info.isFile() && !info.isSymLink() && info.lastModified().toUTC() < before)
+            QFile::remove(info.filePath());
+    }
 }
 
 } // namespace
@@ -290,10 +320,20 @@ void IniFile::commit()
         content += line.raw;
         content += "\r\n";
     }
-    const bool ok = out_->write(content) == content.size() && out_->commit();
-    out_.reset();
+    // The bytes are flushed, and the flush checked, before the commit: Qt 6.4's
+    // QSaveFile::commit() renames the new file over the old one even when
+    // its own final flush fails, which on a full disk replaced the settings
+    // by an empty or cut file.
+    bool ok = out_->write(content) == content.size() && out_->flush()
+              && out_->error() == QFileDevice::NoError;
+    if (ok)
+        ok = out_->commit();
+    else
+        out_->cancelWriting();
+    out_.reset(); // an uncommitted temporary file is removed here
     if (!ok)
         throwWriteError();
+    RemoveStaleTemporaries(path_);
 }
 
 } // namespace tarvelo

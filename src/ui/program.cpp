@@ -13,9 +13,14 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <csignal>
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    // Under a file size limit (ulimit -f) a write beyond it would end the
+    // program, and every edit of the session with it; ignored, the write
+    // fails and the save reports it like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
 
     auto mainForm = std::make_unique<TMainForm>(); // sets MainForm, then runs FormCreate

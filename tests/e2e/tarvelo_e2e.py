@@ -20,7 +20,7 @@ import time
 sys.dont_write_bytecode = True  # nothing lands in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from world import SCREEN, TITLE, Failure, World, check, wait_for  # noqa: E402
+from world import SCREEN, TITLE, Failure, Skip, World, check, wait_for  # noqa: E402
 
 # Every edit of the four pages: page, caption (its accessible name), start text.
 EDITS = [
@@ -70,8 +70,8 @@ class Session:
         self.calc_program = calc
         self.r = None
 
-    def start(self):
-        self.w.start()
+    def start(self, **kw):
+        self.w.start(**kw)
         if self.r is None:
             from reader import Reader  # after the buses exist
             self.r = Reader()
@@ -146,6 +146,25 @@ class Session:
             item = wait_for(f"the menu item {caption!r}",
                             lambda: self._showing_item(caption), timeout=10)
             self.w.click_at(*self.r.centre(item))
+
+    def dismiss_error_box(self, message):
+        """Waits for the error box with `message`, then presses its OK."""
+        r = self.r
+        # The application's title: the program file's name up to its first
+        # point, the letters after the first in lower case.
+        name = os.path.basename(self.w.program).split(".")[0]
+        title = name[:1] + name[1:].lower()
+        def error_box():
+            for node in r.walk():
+                if node.getRoleName() in ("dialog", "alert") and node.name == title:
+                    texts = [n.name for n in r.walk(node) if n.getRoleName() == "label"]
+                    if message in texts:
+                        return node
+            return None
+        box = wait_for(f"the error box {message!r}", error_box, timeout=20)
+        ok = r.one("push button", "OK", box)
+        self.w.click_at(*r.centre(ok))
+        wait_for("the error box to go", lambda: error_box() is None, timeout=10)
 
     def _showing_item(self, caption):
         for node in self.r.by_role("menu item"):
@@ -301,23 +320,7 @@ def scenario_unwritable(s, out):
     r = s.r
     s.wait_results("Витки", TURNS_AT_START)
     w.close_window()
-
-    message = f"Unable to write to {w.ini}."
-    # The application's title: the program file's name up to its first
-    # point, the letters after the first in lower case.
-    name = os.path.basename(w.program).split(".")[0]
-    title = name[:1] + name[1:].lower()
-    def error_box():
-        for node in r.walk():
-            if node.getRoleName() in ("dialog", "alert") and node.name == title:
-                texts = [n.name for n in r.walk(node) if n.getRoleName() == "label"]
-                if message in texts:
-                    return node
-        return None
-    box = wait_for(f"the error box {message!r}", error_box, timeout=20)
-    ok = r.one("push button", "OK", box)
-    w.click_at(*r.centre(ok))
-    wait_for("the error box to go", lambda: error_box() is None, timeout=10)
+    s.dismiss_error_box(f"Unable to write to {w.ini}.")
 
     check(w.running(), "the program ended although the settings could not be written")
     left, top, width, height = w.settled_geometry()
@@ -327,6 +330,87 @@ def scenario_unwritable(s, out):
     s.menu("Файл", "Выход")
     w.wait_exit()
     check(os.path.isdir(w.ini) and os.listdir(w.ini) == [], f"{w.ini} changed")
+
+
+def old_settings():
+    """A settings file of 14.7 KB whose winding length on "Витки" is 20, with
+    sections of another program after the window's."""
+    lines = ["[MainForm]", "Top=183", "Left=227", "Width=570", "Height=402"]
+    for edit, text in [("LInEdit", "5100"), ("DiamInEdit", "1"), ("AttInEdit", "1"),
+                       ("REdit", "8"), ("IsoEdit", "0"), ("PlotnEdit", "1"),
+                       ("VitLEdit", "5100"), ("VitAEdit", "20"), ("VitDiamEdit", "1"),
+                       ("VitD2Edit", "36"), ("AEdit", "18"), ("TiEdit", "18"), ("D2Edit", "36"),
+                       ("DiamEdit", "1"), ("OdnVitEdit", "5"), ("OdnDiamEdit", "4"),
+                       ("OdnLengthEdit", "10")]:
+        lines += [f"[{edit}]", f"Text={text}"]
+    for i in range(620):
+        lines += [f"[Other{i}]", "Note=kept"]
+    raw = ("\r\n".join(lines) + "\r\n").encode("cp1251")
+    check(14000 < len(raw) < 16384, f"the old file has {len(raw)} bytes")
+    return raw
+
+
+def check_failed_close(s, old):
+    """Closing while the new file cannot be written: the error box, the
+    window stays, the old file is whole and nothing else lies beside it."""
+    w = s.w
+    w.close_window()
+    s.dismiss_error_box(f"Unable to write to {w.ini}.")
+    check(w.running(), "the program ended although the settings could not be written")
+    check(s.r.showing(s.r.one("frame", TITLE, s.r.application())), "the main window was closed")
+    with open(w.ini, "rb") as f:
+        now = f.read()
+    check(now == old, f"the settings file changed: {len(now)} bytes, {len(old)} before")
+    strays = [n for n in os.listdir(os.path.dirname(w.ini)) if n.startswith("tarvelo.ini.")]
+    check(not strays, f"left beside the settings file: {strays}")
+
+
+def check_saved_after_all(s, old):
+    """Once writing works again, closing saves the typed length and keeps the
+    other sections."""
+    w = s.w
+    w.close_window()
+    w.wait_exit()
+    sections, raw = read_ini(w.ini)
+    check(sections.get("VitAEdit") == {"Text": "25"}, f"[VitAEdit] is {sections.get('VitAEdit')}")
+    check(sections.get("Other619") == {"Note": "kept"}, "the other sections were lost")
+    check(len(raw) > len(old), "the new file is shorter than the old one")
+
+
+def scenario_full_disk(s, out):
+    """The settings file's file system is full when the window is closed:
+    the old file stays as it was and the error box says so; after space was
+    freed, closing saves."""
+    w = s.w
+    old = old_settings()
+    with open(w.ini, "wb") as f:
+        f.write(old)
+    s.start()
+    check(s.r.edit_text("Витки", "Длина намотки а, [мм]") == "20", "VitAEdit not loaded")
+    s.type_into("Витки", "Длина намотки а, [мм]", "25")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="25"))
+    filler = w.fill_disk()
+    check_failed_close(s, old)
+    os.remove(filler)
+    check_saved_after_all(s, old)
+
+
+def scenario_file_size_limit(s, out):
+    """The same without root: under a file size limit (prlimit --fsize) the
+    write of the new file fails part way; then the limit is lifted."""
+    w = s.w
+    old = old_settings()
+    with open(w.ini, "wb") as f:
+        f.write(old)
+    s.start(wrapper=["prlimit", "--fsize=4096:unlimited", "--"])
+    check(s.r.edit_text("Витки", "Длина намотки а, [мм]") == "20", "VitAEdit not loaded")
+    s.type_into("Витки", "Длина намотки а, [мм]", "25")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="25"))
+    check_failed_close(s, old)
+    r = subprocess.run(["prlimit", f"--pid={w.app.pid}", "--fsize=unlimited"],
+                       capture_output=True, text=True, timeout=10)
+    check(r.returncode == 0, f"prlimit could not lift the limit: {r.stderr}")
+    check_saved_after_all(s, old)
 
 
 # Big enough that the search lasts seconds in the window (the start value,
@@ -397,11 +481,15 @@ SCENARIOS = {
     "typing-comma": lambda s, out: scenario_typing(s, out, ","),
     "settings": scenario_settings,
     "unwritable": scenario_unwritable,
+    "full-disk": scenario_full_disk,
+    "file-size-limit": scenario_file_size_limit,
     "search": scenario_search,
 }
 # Qt takes the decimal separator from its own locale data, named by LC_ALL,
 # whether or not the system has that locale installed.
 LOCALES = {"typing-comma": "ru_RU.UTF-8"}
+SMALL_DISK = {"full-disk"}
+SKIPPED = 77  # the status CTest counts as skipped
 
 
 def report_state(session):
@@ -440,7 +528,8 @@ def main():
 
     os.makedirs(args.out, exist_ok=True)
     world = World(args.program, args.out, args.scenario,
-                  locale=LOCALES.get(args.scenario, "C.UTF-8"))
+                  locale=LOCALES.get(args.scenario, "C.UTF-8"),
+                  small_disk=args.scenario in SMALL_DISK)
     session = Session(world, args.calc)
     try:
         with world:
@@ -449,6 +538,9 @@ def main():
             except Failure:
                 report_state(session)
                 raise
+    except Skip as e:
+        print(f"skipped: {e}")
+        return SKIPPED
     except Failure as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1

@@ -27,6 +27,10 @@ class Failure(Exception):
     pass
 
 
+class Skip(Exception):
+    """The scenario cannot run here (for instance it needs root)."""
+
+
 def wait_for(what, condition, timeout=20.0, interval=0.1):
     """Polls condition until it returns something true; fails after timeout."""
     deadline = time.monotonic() + timeout
@@ -52,8 +56,13 @@ def check(condition, message):
 
 
 class World:
-    def __init__(self, program, out_dir, name, locale="C.UTF-8"):
+    def __init__(self, program, out_dir, name, locale="C.UTF-8", small_disk=False):
+        """small_disk: the program (and so its settings file) lives on a
+        file system of its own, a tmpfs with about a mebibyte to spare, that
+        fill_disk() fills; it needs root."""
         self.program_source = program
+        self.small_disk = small_disk
+        self.disk = None
         self.out_dir = out_dir
         self.name = name
         self.locale = locale
@@ -67,7 +76,10 @@ class World:
     def __enter__(self):
         try:
             self.dir = tempfile.mkdtemp(prefix=f"tarvelo-e2e-{self.name}-")
-            self.program = os.path.join(self.dir, "tarvelo")
+            program_dir = self.dir
+            if self.small_disk:
+                program_dir = self._mount_small_disk()
+            self.program = os.path.join(program_dir, "tarvelo")
             shutil.copy2(self.program_source, self.program)
             self.ini = self.program + ".ini"
             self._start_display()
@@ -81,6 +93,29 @@ class World:
     def __exit__(self, kind, value, traceback):
         self._tear_down()
         return False
+
+    def _mount_small_disk(self):
+        if os.geteuid() != 0:
+            raise Skip("mounting a small file system needs root")
+        disk = os.path.join(self.dir, "disk")
+        os.mkdir(disk)
+        size = os.path.getsize(self.program_source) + (1 << 20)
+        r = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={size},mode=0755", "tmpfs", disk],
+                           capture_output=True, text=True, timeout=30)
+        if r.returncode != 0:
+            raise Skip(f"cannot mount a tmpfs: {r.stderr.strip()}")
+        self.disk = disk
+        return disk
+
+    def fill_disk(self):
+        """Fills the small file system to the last byte, the way dd does."""
+        filler = os.path.join(self.disk, "filler")
+        r = subprocess.run(["dd", "if=/dev/zero", f"of={filler}", "bs=4k"],
+                           capture_output=True, text=True, timeout=60)
+        check("No space left on device" in r.stderr, f"dd did not fill the disk: {r.stderr}")
+        st = os.statvfs(self.disk)
+        check(st.f_bavail == 0, f"{st.f_bavail} blocks are still free")
+        return filler
 
     def _spawn(self, name, argv, env=None, **kw):
         log = open(os.path.join(self.dir, f"{name}.log"), "wb")
@@ -165,13 +200,17 @@ class World:
                 path = os.path.join(self.dir, log)
                 if os.path.exists(path):
                     shutil.copy(path, os.path.join(self.out_dir, f"{self.name}-{log}"))
+            if self.disk:
+                subprocess.run(["umount", "-l", self.disk], capture_output=True, timeout=30)
+                self.disk = None
             shutil.rmtree(self.dir, ignore_errors=True)
 
     # ---- the program ---------------------------------------------------
 
-    def start(self):
-        """Starts the program; returns once its window is shown and has
-        stopped moving."""
+    def start(self, wrapper=()):
+        """Starts the program (under the command `wrapper`, e.g. prlimit,
+        when given); returns once its window is shown and has stopped
+        moving."""
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "xcb"
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
@@ -181,7 +220,7 @@ class World:
         # libxkbcommon-x11 hands strndup a buffer without a final NUL, which
         # strict string checks take for an overflow.
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":strict_string_checks=0"
-        self.app = self._spawn("tarvelo", [self.program], env=env, cwd=self.dir)
+        self.app = self._spawn("tarvelo", [*wrapper, self.program], env=env, cwd=self.dir)
         self.window = wait_for("the main window", self._find_window, timeout=60)
         self.settled_geometry()
         return self.window

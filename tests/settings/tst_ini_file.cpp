@@ -2,6 +2,7 @@
 #include "test_files.h"
 #include "ini_file.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -10,7 +11,9 @@
 #include <QTest>
 
 #include <atomic>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -22,6 +25,43 @@ using tarvelo::IniWriteError;
 #define BYTES(literal) QByteArray(literal, sizeof(literal) - 1)
 
 namespace {
+
+// Lowers this process's file size limit for its lifetime, with SIGXFSZ
+// ignored so that a write past the limit fails (EFBIG) instead of ending the
+// test: the same failing write() a full disk gives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ok_ = getrlimit(RLIMIT_FSIZE, &saved_) == 0;
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ok_ = ok_ && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+// A settings file as the program writes it, with `extra` other sections.
+QByteArray settingsFile(int extra)
+{
+    QByteArray file = "[MainForm]\r\nTop=183\r\nLeft=227\r\nWidth=570\r\nHeight=402\r\n";
+    for (const char* edit : {"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "VitLEdit"})
+        file += QByteArray("[") + edit + "]\r\nText=5100\r\n";
+    for (int i = 0; i < extra; ++i)
+        file += "[Other" + QByteArray::number(i) + "]\r\nNote=kept by the save\r\n";
+    return file;
+}
 
 } // namespace
 
@@ -334,6 +374,82 @@ private slots:
         }
         QCOMPARE(readAll(dir_.filePath("moved/t.ini")), QByteArray("[S]\r\nk=old\r\n"));
         QVERIFY(QDir(dir_.filePath("moved")).removeRecursively());
+    }
+
+    // The write of the new file fails part way (here at the file size limit,
+    // as on a full disk): the commit reports it and the old file stays whole,
+    // also when everything fitted into the save file's buffer and failed only
+    // at the final flush.
+    void failingWriteKeepsOldFile_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("small file, nothing fits") << settingsFile(0) << 0;
+        QTest::newRow("small file, cut mid-line") << settingsFile(0) << 100;
+        QTest::newRow("14 KB file, 4 KiB fit") << settingsFile(420) << 4096;
+        QTest::newRow("file beyond the write buffer") << settingsFile(1000) << 4096;
+    }
+
+    void failingWriteKeepsOldFile()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, limit);
+        QVERIFY(before.size() > limit);
+        writeAll(path_, before);
+        IniFile ini(path_);
+        QCOMPARE(ini.ReadString("VitLEdit", "Text", "-1"), QStringLiteral("5100"));
+        ini.WriteString("VitLEdit", "Text", "20");
+        bool thrown = false;
+        {
+            FileSizeLimit limited{static_cast<rlim_t>(limit)};
+            QVERIFY(limited.ok());
+            try {
+                ini.commit();
+            } catch (const IniWriteError& e) {
+                thrown = true;
+                QCOMPARE(QString::fromStdString(e.what()), "Unable to write to " + path_);
+            }
+        }
+        QVERIFY2(thrown, "the failed write was reported as a success");
+        QCOMPARE(readAll(path_), before);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
+    }
+
+    // A program ended between writing the new file and renaming it leaves
+    // "t.ini.XXXXXX" behind; the next save removes such files, and only them.
+    void saveRemovesStaleTemporaryFiles()
+    {
+        writeAll(path_, "[S]\r\nk=old\r\n");
+        QDir dir(dir_.path());
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+        const QStringList stale{"t.ini.IckbVw", "t.ini.000000", "t.ini.zZ9aB1"};
+        const QStringList kept{"t.ini.bak",     "t.ini.IckbV",  "t.ini.IckbVwx", "t.ini.ab-cd_",
+                               "T.INI.IckbVw", "u.ini.IckbVw", "t.ini.fresh1"};
+        for (const QString& name : stale + kept) {
+            writeAll(dir.filePath(name), "[S]\r\nk=half\r\n");
+            if (name != "t.ini.fresh1") {
+                QFile f(dir.filePath(name));
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        }
+        // Of the right form, but a folder and a link: not ours.
+        QVERIFY(dir.mkdir("t.ini.folder"));
+        QVERIFY(QFile::link(dir.filePath("t.ini.bak"), dir.filePath("t.ini.linked")));
+
+        IniFile ini(path_);
+        ini.WriteString("S", "k", "new");
+        ini.commit();
+
+        QCOMPARE(readAll(path_), QByteArray("[S]\r\nk=new\r\n"));
+        QStringList left = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList expected = kept + QStringList{"t.ini", "t.ini.folder", "t.ini.linked"};
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+        QVERIFY(dir.rmdir("t.ini.folder"));
+        for (const QString& name : expected)
+            QFile::remove(dir.filePath(name));
     }
 
     void emptyPathRefused()
