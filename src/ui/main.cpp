@@ -138,8 +138,58 @@ void TMainForm::setSenderText(QObject* Sender, const QString& text) {
     // QLineEdit::setText would fire no change, but it would move the cursor
     // to the end and clear the selection and the undo history. A changed
     // text runs the edit's change handler at once.
-    if (auto* edit = qobject_cast<QLineEdit*>(Sender); edit && edit->text() != text)
+    auto* edit = qobject_cast<QLineEdit*>(Sender);
+    if (!edit)
+        return;
+    if (edit->text() != text)
+        normaliseEdit(edit, text);
+    m_settledTexts[edit] = edit->text();
+}
+
+void TMainForm::normaliseEdit(QLineEdit* edit, const QString& text) {
+    const QString current = edit->text();
+    // A text set by the program has no undo history; the user's paste or
+    // drop has, and keeps it.
+    if (!edit->isUndoAvailable() || current.size() != text.size()) {
         edit->setText(text);
+        return;
+    }
+    // Undo or redo has brought back a text as it was before it was
+    // normalised: take one more step the same way, so that one Undo takes
+    // back the paste together with its normalisation (and one Redo brings
+    // both back), instead of landing on a text that is normalised again at
+    // once and so never leaving it.
+    if (edit->isRedoAvailable()) {
+        const auto settled = m_settledTexts.find(edit);
+        const bool backwards = settled != m_settledTexts.end() && settled->second == text;
+        if (backwards ? edit->isUndoAvailable() : edit->isRedoAvailable()) {
+            backwards ? edit->undo() : edit->redo();
+            if (edit->text() != current)
+                return;
+        }
+    }
+    // Replace the span from the first to the last changed character as one
+    // edit of the user's kind: it can be undone, and the cursor and the
+    // selection stay where the paste left them (the length does not change).
+    int first = 0;
+    while (current[first] == text[first])
+        ++first;
+    int last = current.size() - 1;
+    while (current[last] == text[last])
+        --last;
+    const int cursor = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = edit->selectionLength();
+    edit->setSelection(first, last - first + 1);
+    edit->insert(text.mid(first, last - first + 1)); // fires the change once
+    if (edit->text() != text)
+        return; // a nested handler has changed it since
+    if (selectionLength > 0 && selectionStart == cursor)
+        edit->setSelection(selectionStart + selectionLength, -selectionLength);
+    else if (selectionLength > 0)
+        edit->setSelection(selectionStart, selectionLength);
+    else
+        edit->setCursorPosition(cursor);
 }
 
 void TMainForm::runPageHandler(QObject* Sender, void (*calculation)(calc::CoilPage&)) {

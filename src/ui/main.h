@@ -154,6 +154,7 @@ private:
     void runPageHandler(QObject* Sender, void (*calculation)(calc::CoilPage&));
     QString senderText(QObject* Sender) const;
     void setSenderText(QObject* Sender, const QString& text);
+    void normaliseEdit(QLineEdit* edit, const QString& text);
     bool filterKey(QLineEdit* edit, QKeyEvent* key);
     bool filterCommit(QLineEdit* edit, QInputMethodEvent* input);
     void placeAtFirstShowing();
@@ -168,6 +169,8 @@ private:
 
     std::unordered_map<std::string, QObject*> m_byName;
     std::unordered_map<QObject*, Handler> m_showHandlers; // pages
+    // Each edit's text as its change handler last left it.
+    std::unordered_map<QLineEdit*, QString> m_settledTexts;
     tarvelo::ComponentList m_components;
 
     // Outer bounds as set before the frame is known (it is known only once

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -385,6 +386,72 @@ private slots:
         QVERIFY(edit->isUndoAvailable());
         edit->undo();
         QCOMPARE(edit->text(), QStringLiteral("1,2"));
+    }
+
+    // A paste whose separator is normalised leaves the cursor where the
+    // pasted text ended, and one Undo takes back the paste with its
+    // normalisation (one Redo brings both back), as for a paste that needed
+    // none.
+    void pasteKeepsCursorAndUndo_data() {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<bool>("number"); // whether the page gets new results
+        QTest::newRow("comma at the start under point") << "."
+                                                        << "18" << 0 << 0 << "1,5"
+                                                        << "1.518" << 3 << true;
+        QTest::newRow("point over a selection under comma") << ","
+                                                            << "123" << 1 << 1 << "4.5"
+                                                            << "14,53" << 4 << true;
+        QTest::newRow("two separators in the middle") << ","
+                                                      << "99" << 1 << 0 << "1.2.3"
+                                                      << "91,2,39" << 6 << false;
+        QTest::newRow("already normal") << ","
+                                        << "18" << 2 << 0 << "0,5"
+                                        << "180,5" << 5 << true;
+    }
+    void pasteKeepsCursorAndUndo() {
+        QFETCH(QString, separator);
+        QFETCH(QString, start);
+        QFETCH(int, from);
+        QFETCH(int, length);
+        QFETCH(QString, pasted);
+        QFETCH(QString, after);
+        QFETCH(int, cursor);
+        QFETCH(bool, number);
+        if (separator == QLatin1String(".")) {
+            QLocale::setDefault(QLocale::c());
+            makeForm();
+        }
+        showForm();
+        auto* edit = find<QLineEdit>("VitAEdit");
+        edit->setText(start);
+        const QString startResult = find<QLabel>("WitLabel")->text();
+        edit->setSelection(from, length);
+        QGuiApplication::clipboard()->setText(pasted);
+        edit->paste();
+        QCOMPARE(edit->text(), after);
+        QCOMPARE(edit->cursorPosition(), cursor);
+        QVERIFY(!edit->hasSelectedText());
+        const QString pastedResult = find<QLabel>("WitLabel")->text();
+        QCOMPARE(pastedResult != startResult, number);
+
+        QVERIFY(edit->isUndoAvailable());
+        edit->undo();
+        QCOMPARE(edit->text(), start);
+        QCOMPARE(find<QLabel>("WitLabel")->text(), startResult);
+        QVERIFY(edit->isRedoAvailable());
+        edit->redo();
+        QCOMPARE(edit->text(), after);
+        QCOMPARE(find<QLabel>("WitLabel")->text(), pastedResult);
+        // The program's own setting leaves nothing to undo.
+        edit->setText(pasted);
+        QCOMPARE(edit->text(), QString(pasted).replace(QRegularExpression("[.,]"), separator));
+        QVERIFY(!edit->isUndoAvailable());
     }
 
     // How many times "Каркас" is calculated for each way of changing REdit.
