@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   # running and testing the window
-  qt6-qpa-plugins fonts-dejavu-core
+  qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
   xvfb openbox xdotool wmctrl x11-utils imagemagick poppler-utils
   at-spi2-core python3-pyatspi dbus-x11
 )

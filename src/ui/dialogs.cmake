@@ -1,10 +1,11 @@
-# The winding-parameters dialog, the About box, the desktop opener and the
-# program icon (":/tarvelo/icon.svg", also the main window's icon).
+# The winding-parameters dialog, the About box, the desktop opener, Qt's
+# Russian texts and the program icon (":/tarvelo/icon.svg", also the main window's icon).
 add_library(tarvelo_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/param.cpp
   ${CMAKE_CURRENT_LIST_DIR}/about.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_open.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/dialog_placement.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/dialog_placement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qt_translations.cpp)
 target_include_directories(tarvelo_dialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(tarvelo_dialogs PUBLIC Qt6::Widgets Qt6::Gui PRIVATE Qt6::Svg)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/resources/icon.svg

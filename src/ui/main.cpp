@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QWindow>
 
@@ -74,6 +76,20 @@ void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon
 
 QString ErrorBoxText(const QString& message) {
     return QString::fromStdString(calc::ErrorBoxText(message.toStdString()));
+}
+
+void FitFileDialogColumns(QFileDialog& dialog) {
+    // Qt's own file dialog sizes the size, type and date columns for English
+    // texts; the Russian ones ("71 байт", "Неизвестно") were cut. They take
+    // the width of what they show, and the name column the rest. A desktop's
+    // own dialog has no such view.
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 void ShowErrorBox(const QString& message) {
@@ -566,10 +582,18 @@ void TMainForm::N7Click(QObject*) {
 
 void TMainForm::N8Click(QObject*) {
     const QString filter = object("SaveDialog1")->property("filter").toString();
-    const QString chosen =
-        saveFileDialog ? saveFileDialog(this, filter)
-                       : QFileDialog::getSaveFileName(this, QString(), QString(), filter, nullptr,
-                                                      QFileDialog::DontConfirmOverwrite);
+    QString chosen;
+    if (saveFileDialog) {
+        chosen = saveFileDialog(this, filter);
+    } else {
+        QFileDialog dialog(this, QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        tarvelo::FitFileDialogColumns(dialog);
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+    }
     if (chosen.isEmpty())
         return;
     tarvelo::SetIniName(chosen);
@@ -587,6 +611,7 @@ void TMainForm::N9Click(QObject*) {
         QFileDialog dialog(this, QString(), QString(), filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
+        tarvelo::FitFileDialogColumns(dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().constFirst();
     }

@@ -29,6 +29,7 @@
 #include <string_view>
 #include <unordered_map>
 
+class QFileDialog;
 class QInputMethodEvent;
 class QLabel;
 class QLineEdit;
@@ -56,6 +57,9 @@ void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon
 // character sorts after '.'.
 void ShowErrorBox(const QString& message);
 QString ErrorBoxText(const QString& message);
+
+// Gives the columns of Qt's own file dialog the width of their contents.
+void FitFileDialogColumns(QFileDialog& dialog);
 
 // Runs f; an exception that leaves it is shown in the error box instead of
 // travelling on into Qt.

@@ -8,6 +8,7 @@
 
 #include "about.h"
 #include "param.h"
+#include "qt_translations.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     // fails and the save reports it like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
+    tarvelo::InstallQtTranslations(app);
 
     auto mainForm = std::make_unique<TMainForm>(); // sets MainForm, then runs FormCreate
     // The dialog's OK recalculates pages; an error there is shown, not thrown

@@ -8,6 +8,7 @@
 #include "about.h"
 #include "desktop_open.h"
 #include "param.h"
+#include "qt_translations.h"
 
 #include "calculations.h"
 #include "memory_page.h"
@@ -16,23 +17,34 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -123,6 +135,7 @@ private:
 
 private slots:
     void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true); // Qt's own settings stay out of the user's
         // The program's own settings file would be loaded at creation.
         QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
         QFile::remove(QCoreApplication::applicationDirPath() +
@@ -753,6 +766,92 @@ private slots:
         ParamForm = nullptr;
         AboutForm = nullptr;
         QCOMPARE(seen, static_cast<QWidget*>(expected));
+    }
+
+    // Qt's own texts come in Russian whatever the locale: the edits'
+    // context menu, the file dialog, the print dialog.
+    void qtTextsInRussian() {
+        QLocale::setDefault(QLocale::c());
+        QTranslator* translator = tarvelo::InstallQtTranslations(*qApp);
+        QVERIFY2(translator, "qtbase_ru.qm is not installed (qt6-translations-l10n)");
+        const auto cyrillic = [](const QString& text) {
+            return std::any_of(text.begin(), text.end(),
+                               [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+        };
+        const auto menu =
+            std::unique_ptr<QMenu>(find<QLineEdit>("REdit")->createStandardContextMenu());
+        QStringList english;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator() && !cyrillic(action->text()))
+                english << action->text();
+        }
+        QVERIFY(!menu->actions().isEmpty());
+        QCOMPARE(english, QStringList());
+
+        QFileDialog files(form.get(), QString(), dir->path(), QStringLiteral("*.ini"));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        const QString cancel =
+            files.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->text();
+        const QString lookIn = files.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text();
+        const QString fileName = files.findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();
+        QPrinter printer;
+        QPrintDialog print(&printer, form.get());
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        for (const QString& text : {cancel, lookIn, fileName, print.windowTitle()})
+            QVERIFY2(cyrillic(text), qPrintable(text));
+        // And back in English without it.
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"),
+                 QStringLiteral("Look in:"));
+    }
+
+    // The file dialog's size, type and date columns are wide enough for
+    // their Russian texts at the window's 11-pixel font.
+    void fileDialogColumnsFitTheirTexts() {
+        QTranslator* translator = tarvelo::InstallQtTranslations(*qApp);
+        QVERIFY(translator);
+        for (const auto& [name, size] : {std::pair{"a.ini", 71}, {"tarvelo.ini", 2000}}) {
+            QFile file(dir->filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(size, ' '));
+        }
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("sub")));
+        // Qt's file dialogs share their column state through this file; what
+        // an earlier run left there must not decide the widths.
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+            .remove(QStringLiteral("FileDialog"));
+        QFileDialog files(form.get(), QString(), dir->path(), QStringLiteral("*.ini"));
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        files.setFont(form->font());
+        tarvelo::FitFileDialogColumns(files);
+        files.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&files));
+        auto* view = files.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.font = view->font();
+        option.decorationSize = view->iconSize();
+        const auto cut = [&] {
+            QStringList texts;
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 1; column < 4; ++column) {
+                    const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+                    const int needed = view->itemDelegate()->sizeHint(option, index).width();
+                    if (needed > view->header()->sectionSize(column))
+                        texts << index.data().toString();
+                }
+            }
+            return texts.join(QStringLiteral("; "));
+        };
+        // The header follows the rows once they are laid out.
+        QTRY_COMPARE(cut(), QString());
+        // The name column takes the rest: no sideways scrolling.
+        const int total = view->header()->length();
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        QVERIFY(total <= view->viewport()->width());
     }
 
     void helpOpensTheHelpFileInTheWorkingDirectory() {
