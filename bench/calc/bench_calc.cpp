@@ -39,8 +39,6 @@ public:
     void setEditEnabled(std::string_view, bool) override {}
     void showMessage(const std::string&) override {}
     char decimalSeparator() const override { return '.'; }
-    void processEvents() override {}
-    BenchPage(int interval) : BenchPage() { setEventPollInterval(interval); }
     void set(std::string_view edit, std::string text) {
         for (auto& e : edits)
             if (e.first == edit)
@@ -96,7 +94,7 @@ long PlainSearch(double L) {
 }
 
 void BM_TurnsSearch(benchmark::State& state) {
-    BenchPage page(64); // as the window polls
+    BenchPage page;
     const std::string text = std::to_string(state.range(0));
     page.set("VitLEdit", text);
     for (auto _ : state)

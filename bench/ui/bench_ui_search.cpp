@@ -27,8 +27,7 @@ using Clock = std::chrono::steady_clock;
 // Polled as often as the window is, but never dispatching.
 class SilentPage : public calc::MemoryPage {
 public:
-    SilentPage() { setEventPollInterval(64); }
-    void processEvents() override {}
+
 };
 
 void BM_EngineSearch(benchmark::State& state) {

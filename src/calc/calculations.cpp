@@ -2,6 +2,8 @@
 
 #include "fpu.h"
 #include "numbers.h"
+#include "turns_search.h"
+#include "wheeler.h"
 
 #include <cmath>
 #include <optional>
@@ -62,19 +64,6 @@ std::string Caption(const char* prefix, ld value, int decimals, char separator,
     caption += FormatResult(value, decimals, separator);
     caption += unit;
     return caption;
-}
-
-// Wheeler's multi-layer formula in its centimetre form, microhenry:
-// (0.315 rc^2 N^2) / (6 rc + 9 a + 10 r), a and r passed in metres.
-struct Wheeler {
-    double numerator;
-    double denominator;
-};
-
-inline Wheeler MultiLayer(double dsr, double wit, double a, double ti) {
-    const ld rc = 100 * ld(dsr) / 2;
-    const ld w = wit;
-    return {Store((0.315L * (rc * rc)) * (w * w)), Store(6 * rc + 900 * ld(a) + 1000 * ld(ti))};
 }
 
 } // namespace
@@ -233,74 +222,21 @@ int GetWitData(CoilPage& page, TCoilRec& rec) {
 }
 
 void WitCalc(CoilPage& page) {
-    // Every run supersedes the search under way, even one whose inputs the
-    // reader rejects: that search's results are for inputs no longer shown.
-    const std::uint64_t search = page.beginSearch();
     TCoilRec r;
     if (GetWitData(page, r) != 0)
         return;
-    // The model needs a positive pitch: zero divides by zero below, and a
-    // negative one would never reach the band.
+    // The model needs a positive pitch: zero divides by zero, and a negative
+    // one would never reach the band.
     if (!(r.Step > 0))
         return;
+    // A fault or a count that no longer grows ends the search quietly.
+    const TurnsResult found = FindTurns({r.A, r.Step, r.D2, r.L});
+    if (found.end != TurnsEnd::Found)
+        return;
+    r.Wit = found.point.wit;
+    r.Ti = found.point.ti;
+    r.Dsr = found.point.dsr;
     fpu::Clear();
-    const double perLayer = Store(ld(r.A) / r.Step);
-    if (fpu::Faulted())
-        return;
-
-    // The count rises in hundredths of a turn; the geometry of each step is
-    // taken from the count before the addition.
-    struct Point {
-        double wit, ti, dsr, inductance;
-    };
-    Point previous{0, 0, 0, 0};
-    bool havePrevious = false;
-    Point result;
-    const ld L = r.L;
-    const ld tolerance = L / 100;
-    const ld ceiling = L + L / 100;
-    double wit = 0;
-    unsigned iteration = 0;
-    for (;;) {
-        page.pollEvents();
-        if (!page.isCurrentSearch(search))
-            return; // a newer search of this page runs or has run
-        const double layers = Store(ld(wit) / perLayer);
-        const double ti = Store(ld(layers) * r.Step);
-        const double dsr = Store(ld(r.D2) + ti);
-        const double next = Store(0.01L + wit);
-        if (next == wit)
-            return; // the count no longer grows
-        wit = next;
-        const Wheeler w = MultiLayer(dsr, wit, r.A, ti);
-        const double inductance = Store((ld(w.numerator) / w.denominator) * 0.000001L);
-        // A fault turns the values into infinities or NaNs, which meet
-        // neither test below, and its flag stays up: looking at the flags
-        // now and then, and before any result is kept, ends such a search.
-        if ((++iteration & 1023) == 0 && fpu::Faulted())
-            return;
-        const Point here{wit, ti, dsr, inductance};
-        if (tolerance > std::fabs(inductance - L)) {
-            result = here;
-            break;
-        }
-        // Below about one turn a step can jump over the whole band: then take
-        // the count on either side that comes nearer, the lower on a tie.
-        if (inductance > ceiling) {
-            result = (havePrevious &&
-                      std::fabs(previous.inductance - L) <= std::fabs(inductance - L))
-                         ? previous
-                         : here;
-            break;
-        }
-        previous = here;
-        havePrevious = true;
-    }
-    if (fpu::Faulted())
-        return;
-    r.Wit = result.wit;
-    r.Ti = result.ti;
-    r.Dsr = result.dsr;
     r.Len = Store((kPi * r.Dsr) * r.Wit);
     r.Re = Store((kCopper * r.Len) / (((0.5L * r.Diam) * kPi) * (0.5L * r.Diam)));
     if (fpu::Faulted())

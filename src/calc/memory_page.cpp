@@ -2,8 +2,6 @@
 
 #include "pages.h"
 
-#include <cfenv>
-
 namespace calc {
 
 MemoryPage::MemoryPage(char separator) : m_separator(separator) {
@@ -58,17 +56,6 @@ void MemoryPage::setEditEnabled(std::string_view edit, bool enabled) {
 }
 
 void MemoryPage::showMessage(const std::string& text) { messages.push_back(text); }
-
-void MemoryPage::processEvents() {
-    ++eventDispatches;
-    if (!onProcessEvents)
-        return;
-    // As the window does: what runs nested leaves the search's flags alone.
-    std::fexcept_t flags;
-    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
-    onProcessEvents();
-    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
-}
 
 bool MemoryPage::hasEdit(std::string_view edit) const { return findEdit(edit) != nullptr; }
 

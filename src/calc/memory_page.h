@@ -4,7 +4,6 @@
 
 #include "coil_page.h"
 
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,7 +20,6 @@ public:
     void setEditEnabled(std::string_view edit, bool enabled) override;
     void showMessage(const std::string& text) override;
     char decimalSeparator() const override { return m_separator; }
-    void processEvents() override;
 
     bool hasEdit(std::string_view edit) const;
     void setEditText(std::string_view edit, std::string text);
@@ -33,9 +31,6 @@ public:
     // What the engine did, for tests and the command line.
     std::vector<std::string> messages;      // showMessage texts, in order
     std::vector<std::string> labelsWritten; // names, in writing order
-    int eventDispatches = 0;
-    // Runs inside processEvents(), as the window's pending events would.
-    std::function<void()> onProcessEvents;
 
 private:
     struct Edit {

@@ -33,7 +33,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cfenv>
 #include <utility>
 
 TMainForm* MainForm = nullptr;
@@ -106,7 +105,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     QFont font = this->font();
     font.setPixelSize(11);
     setFont(font);
-    setEventPollInterval(kPollInterval);
     buildControls();
     resize(m_outerSize);
     moveFrameTo(m_outerPos);
@@ -114,7 +112,6 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() {
-    cancelSearches();
     if (MainForm == this)
         MainForm = nullptr;
 }
@@ -281,27 +278,6 @@ char TMainForm::decimalSeparator() const {
     return '.';
 }
 
-void TMainForm::processEvents() {
-    // A dispatch costs about fifty iterations of the search: the search calls
-    // here only every kPollInterval iterations, and a dispatch happens at most
-    // every few milliseconds, so a pending event waits about 5 ms.
-    constexpr auto kSlice = std::chrono::milliseconds(5);
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastDispatch < kSlice)
-        return;
-    m_lastDispatch = now;
-    // The search reads the floating-point status flags after its steps;
-    // whatever the dispatched handlers compute must not show up there.
-    std::fexcept_t flags;
-    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
-    // A handler dispatched here is the user's, not part of restoring the
-    // settings that may have started this search: its errors are shown.
-    const bool restoring = std::exchange(m_restoringSettings, false);
-    QCoreApplication::processEvents();
-    m_restoringSettings = restoring;
-    std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
-}
-
 // ---- events ---------------------------------------------------------------
 
 bool TMainForm::filterKey(QLineEdit* edit, QKeyEvent* key) {
@@ -372,9 +348,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         // A page becomes visible: its tab was chosen, the outer tab holding
         // it was chosen, or the window is shown. A window restored from
         // minimised gets spontaneous show events only. The calculation runs
-        // once the showing is complete, from the event loop, so a long turns
-        // search does not run inside the tab switch or before the window is
-        // on the screen.
+        // once the showing is complete, from the event loop, so that a
+        // message it shows (a density below 1) does not open inside the tab
+        // switch or before the window is on the screen.
         const auto it = m_showHandlers.find(watched);
         if (it != m_showHandlers.end()) {
             const Handler handler = it->second;
@@ -393,7 +369,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    cancelSearches(); // a running turns search stops and the program can end
     event->accept();
 }
 
@@ -632,9 +607,7 @@ void TMainForm::N14Click(QObject*) {
 }
 
 void TMainForm::N11Click(QObject*) {
-    // Ends the event loop without closing the window: nothing is saved. A
-    // running turns search stops so that the loop can end.
-    cancelSearches();
+    // Ends the event loop without closing the window: nothing is saved.
     QCoreApplication::exit(0);
 }
 

@@ -22,7 +22,6 @@
 #include <QSize>
 #include <QString>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,7 +116,6 @@ public:
     void setEditEnabled(std::string_view edit, bool enabled) override;
     void showMessage(const std::string& text) override;
     char decimalSeparator() const override;
-    void processEvents() override;
 
     // tarvelo::SavedForm
     QString formName() const override;
@@ -186,11 +184,6 @@ private:
     bool m_restoringSettings = false; // errors of restored edits are dropped
     QMargins m_placedFrame;   // the frame extents the window was placed with
     QRect m_placedGeometry;   // and where that put it
-
-    // Time slice of the turns search's event dispatch: the search calls
-    // processEvents() every kPollInterval iterations (about 1.3 us).
-    static constexpr unsigned kPollInterval = 64;
-    std::chrono::steady_clock::time_point m_lastDispatch{};
 
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -55,12 +55,9 @@ int main(int argc, char* argv[]) {
         };
     }
 
-    // Shown from inside the event loop, so that "Выход" works from the very
-    // first turns search on.
-    QTimer::singleShot(0, mainForm.get(), [&mainForm] { mainForm->show(); });
+    mainForm->show();
     const int result = app.exec();
 
-    mainForm->cancelSearches();
     AboutForm = nullptr;
     ParamForm = nullptr;
     aboutForm.reset();

@@ -1,8 +1,9 @@
-// The turns search allocates nothing per iteration: a search of three times
-// the iterations makes exactly as many allocations (those of reading the
-// page and writing the labels).
+// The turns search allocates nothing of its own: a search that ends after
+// 10^12 iterations makes exactly as many allocations as one that ends after
+// a few hundred (those of reading the page and writing the labels).
 #include "calculations.h"
 #include "memory_page.h"
+#include "turns_search.h"
 
 #include <gtest/gtest.h>
 
@@ -25,23 +26,21 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-long AllocationsOfSearch(const char* inductance, int* dispatches) {
+long AllocationsOfSearch(const char* inductance) {
     calc::MemoryPage page;
     page.setEditText("VitLEdit", inductance);
     page.labelsWritten.reserve(16);
     const long before = allocations;
     calc::WitCalc(page);
     const long made = allocations - before;
-    *dispatches = page.eventDispatches;
-    EXPECT_EQ(page.labelsWritten.size(), 5u);
+    EXPECT_EQ(page.labelsWritten.size(), 5u) << inductance;
     return made;
 }
 
-TEST(TurnsSearch, AllocatesNothingPerIteration) {
-    int shortRun = 0, longRun = 0;
-    const long few = AllocationsOfSearch("5", &shortRun);
-    const long many = AllocationsOfSearch("5100", &longRun);
-    EXPECT_GT(longRun, 3 * shortRun);
+TEST(TurnsSearch, AllocatesNothingOfItsOwn) {
+    calc::TurnsCount(1); // the table of counts is built once, at the first search
+    const long few = AllocationsOfSearch("5");
+    const long many = AllocationsOfSearch("1e20");
     EXPECT_EQ(many, few);
 }
 

@@ -305,75 +305,11 @@ TEST(ModeButtons, ClickSetsTheEditsAndRecalculates) {
     EXPECT_EQ(page.caption("WLabel"), "Число витков = 331.50");
 }
 
-TEST(TurnsSearch, DispatchesOncePerIteration) {
+TEST(TurnsSearch, WritesItsLabelsInOrder) {
     MemoryPage page;
     WitCalc(page);
-    EXPECT_EQ(page.eventDispatches, 33206);
     EXPECT_EQ(page.labelsWritten,
               (std::vector<std::string>{"WitLabel", "DiamLabel", "VitlenLabel", "VitReLabel", "VitDLabel"}));
-}
-
-// A search started from inside another one supersedes it: the outer search
-// stops at its next dispatch and writes nothing, so the labels show the
-// newest inputs.
-TEST(TurnsSearch, NestedSearchSupersedesTheOuter) {
-    MemoryPage page;
-    int nested = 0;
-    page.onProcessEvents = [&] {
-        if (page.eventDispatches == 1000 && nested++ == 0) {
-            page.setEditText("VitLEdit", "100");
-            page.setEditText("VitAEdit", "10");
-            page.setEditText("VitDiamEdit", "0.5");
-            page.setEditText("VitD2Edit", "10");
-            WitCalc(page);
-        }
-    };
-    WitCalc(page);
-    EXPECT_EQ(nested, 1);
-    EXPECT_EQ(page.caption("WitLabel"), "Число витков = 109.78");
-    EXPECT_EQ(page.labelsWritten.size(), 5u);
-    // 1000 outer dispatches, 10978 nested, then the outer stops at once.
-    EXPECT_EQ(page.eventDispatches, 1000 + 10978);
-}
-
-// A newer run of the page supersedes the running search even when its inputs
-// are rejected: the outer search's results belong to inputs that no longer
-// stand in the edits, so it writes nothing and the labels keep their captions.
-TEST(TurnsSearch, NestedRunWithRejectedInputSupersedesTheOuter) {
-    for (const char* rejected : {"", "0", "x"}) {
-        MemoryPage page;
-        page.onProcessEvents = [&] {
-            if (page.eventDispatches == 1000) {
-                page.setEditText("VitLEdit", rejected);
-                WitCalc(page);
-            }
-        };
-        WitCalc(page);
-        EXPECT_EQ(page.eventDispatches, 1000) << '"' << rejected << '"';
-        EXPECT_TRUE(page.labelsWritten.empty()) << '"' << rejected << '"';
-    }
-    // The density message rejects the newer run as well.
-    MemoryPage page;
-    page.onProcessEvents = [&] {
-        if (page.eventDispatches == 1000) {
-            page.setEditText("PlotnEdit", "0.5");
-            WitCalc(page);
-        }
-    };
-    WitCalc(page);
-    EXPECT_EQ(page.messages, std::vector<std::string>{kDensityMessage});
-    EXPECT_TRUE(page.labelsWritten.empty());
-}
-
-TEST(TurnsSearch, CancelStopsARunningSearch) {
-    MemoryPage page;
-    page.onProcessEvents = [&] {
-        if (page.eventDispatches == 10)
-            page.cancelSearches();
-    };
-    WitCalc(page);
-    EXPECT_EQ(page.eventDispatches, 10);
-    EXPECT_TRUE(page.labelsWritten.empty());
 }
 
 // A fault inside the search ends it quietly, whether it turns the calculated
@@ -383,33 +319,9 @@ TEST(TurnsSearch, FaultEndsTheSearchQuietly) {
     for (const char* bore : {"1e305", "1e311"}) {
         MemoryPage page;
         page.setEditText("VitD2Edit", bore);
-        // Far more dispatches than the search has before it must see the
-        // fault: stop it there, so that a search which never ends fails
-        // here instead of hanging.
-        const int limit = 1000000;
-        page.onProcessEvents = [&] {
-            if (page.eventDispatches == limit)
-                page.cancelSearches();
-        };
         WitCalc(page);
-        EXPECT_LT(page.eventDispatches, limit) << bore;
         EXPECT_TRUE(page.labelsWritten.empty()) << bore;
     }
-}
-
-// A fault of a handler that ran inside the dispatch is not the search's: the
-// inductance page divides by zero there, and the search still finishes.
-TEST(TurnsSearch, FaultOfANestedHandlerIsNotTheSearchs) {
-    MemoryPage page;
-    page.onProcessEvents = [&] {
-        if (page.eventDispatches == 10) {
-            page.setEditText("IsoEdit", "-0.5"); // zero pitch
-            IndCalc(page);
-        }
-    };
-    WitCalc(page);
-    EXPECT_EQ(page.caption("WiLabel"), "Число витков = ");
-    EXPECT_EQ(page.caption("WitLabel"), "Число витков = 332.06");
 }
 
 // Flags left up before a run, by whatever ran earlier, are not the search's.

@@ -413,66 +413,57 @@ def scenario_file_size_limit(s, out):
     check_saved_after_all(s, old)
 
 
-# Big enough that the search lasts seconds in the window (the start value,
-# 5100000, takes a fraction of a second there).
-LONG_INDUCTANCE = "510000000000"
+# The stepwise search needed about a quarter of an hour for this many
+# microhenry at the start geometry, and the window did not show until it ended.
+LARGE_INDUCTANCE = "1e20"
 
 
-def scenario_search(s, out):
-    """While a long turns search runs, typing on another page is taken at
-    once; the labels end with the results of the newest inputs.
-
-    The program answers the accessibility bus only between the search's
-    steps, so everything read during the search is looked up before it."""
+def scenario_large_inductance(s, out):
+    """A settings file that asks "Витки" for 1e20 µH: the window comes up
+    with that page's results, readable over the accessibility bus within a
+    second of the window being there; a digit typed into it recalculates at
+    once, and closing saves it."""
     w = s.w
+    # A settings file as closing writes it, with the required inductance
+    # changed in it.
     s.start()
-    r = s.r
     s.wait_results("Витки", TURNS_AT_START)
-    long_result = s.calc("Витки", VitLEdit=LONG_INDUCTANCE)
-    single_expected = s.calc("Однослойная", OdnVitEdit="7")
-
-    turns_page, single_page = r.page("Витки"), r.page("Однослойная")
-    required = r.edit("Витки", "Требуемая индуктивность, [мкГн]")
-    length = r.edit("Витки", "Длина намотки а, [мм]")
-    turns = s.result_labels("Витки")
-    single_turns = r.edit("Однослойная", "Число витков")
-    single = s.result_labels("Однослойная")
-    single_tab = r.centre(r.tab("Однослойная"))
-    outer_tab = r.centre(r.tab("Многослойная"))
-
-    # A long search, and meanwhile the single-layer page.
-    s.type_into_node(required, LONG_INDUCTANCE)
-    typed = time.monotonic()
-    w.click_at(*single_tab)
-    wait_for("the single-layer page", lambda: r.showing(s.fresh(single_page)), timeout=10)
-    s.type_into_node(single_turns, "7")
-    s.wait_labels(single, single_expected, "the single-layer results", timeout=10)
-    answered = time.monotonic() - typed
-    check(w.busy(), "the program is idle: the search ended before the other page was used")
-    # The shorter searches of the digits typed before may have written.
-    check(s.texts(turns) != long_result,
-          f"the search ended before the other page was typed into ({answered:.1f} s): "
-          "make it longer")
-    s.wait_labels(turns, long_result, "the long search's results", timeout=90)
-    searched = time.monotonic() - typed
-    print(f"the single-layer page answered {answered:.2f} s after the search began; "
-          f"the search wrote its results after {searched:.2f} s")
-    check(s.texts(single) == single_expected, "the single-layer results changed")
-
-    # A long search superseded by a short one: the short one's results stay.
-    w.click_at(*outer_tab)
-    wait_for("the turns page", lambda: r.showing(s.fresh(turns_page)), timeout=10)
-    s.type_into_node(length, "19")
-    check(w.busy(), "the search with the new winding length is not running")
-    s.type_into_node(required, "100")
-    newest = s.calc("Витки", VitLEdit="100", VitAEdit="19")
-    s.wait_labels(turns, newest, "the newest results", timeout=30)
-    w.wait_idle(timeout=90)
-    check(s.texts(turns) == newest, f"a superseded search wrote {s.texts(turns)}")
-    check(s.texts(single) == single_expected, "the single-layer results changed")
-
     w.close_window()
     w.wait_exit()
+    _, raw = read_ini(w.ini)
+    changed = raw.replace(b"[VitLEdit]\r\nText=5100\r\n",
+                          f"[VitLEdit]\r\nText={LARGE_INDUCTANCE}\r\n".encode("cp1251"))
+    check(changed != raw, "no [VitLEdit] with the start text in the settings file")
+    with open(w.ini, "wb") as f:
+        f.write(changed)
+
+    expected = s.calc("Витки", VitLEdit=LARGE_INDUCTANCE)
+    check(expected[0] != START_CAPTIONS["Витки"][0], "tarvelo-calc found no turns")
+    started = time.monotonic()
+    s.start()
+    r = s.r
+    on_bus = time.monotonic()
+    labels = s.result_labels("Витки")
+    s.wait_labels(labels, expected, "the results of 'Витки'", timeout=1)
+    read = time.monotonic()
+    print(f"the window was on the accessibility bus {on_bus - started:.2f} s after the start; "
+          f"its results read {read - on_bus:.2f} s later")
+    check(r.edit_text("Витки", "Требуемая индуктивность, [мкГн]") == LARGE_INDUCTANCE,
+          "VitLEdit not restored")
+
+    # A digit typed in front: 51e20.
+    required = r.edit("Витки", "Требуемая индуктивность, [мкГн]")
+    w.click_at(*r.centre(required))
+    wait_for("the focus in the required inductance",
+             lambda: s.fresh(required).getState().contains(r.atspi.STATE_FOCUSED), timeout=10)
+    w.keys("Home")
+    w.type("5")
+    s.wait_labels(labels, s.calc("Витки", VitLEdit="51e20"), "the results for 51e20", timeout=5)
+    w.close_window()
+    w.wait_exit()
+    sections, _ = read_ini(w.ini)
+    check(sections.get("VitLEdit") == {"Text": "51e20"},
+          f"[VitLEdit] is {sections.get('VitLEdit')}")
 
 
 SCENARIOS = {
@@ -483,7 +474,7 @@ SCENARIOS = {
     "unwritable": scenario_unwritable,
     "full-disk": scenario_full_disk,
     "file-size-limit": scenario_file_size_limit,
-    "search": scenario_search,
+    "large-inductance": scenario_large_inductance,
 }
 # Qt takes the decimal separator from its own locale data, named by LC_ALL,
 # whether or not the system has that locale installed.

@@ -1,5 +1,5 @@
 // The main window on the offscreen platform: its controls, the key filter,
-// change and showing events, nested searches, the error box and the two
+// change and showing events, the error box and the two
 // ways out. Every modal box and file dialog is answered through the
 // window's hooks; one that nobody expected fails the test instead of
 // blocking it.
@@ -50,9 +50,8 @@
 
 namespace {
 
-// A turns search that lasts well beyond the first dispatch of pending events
-// (it is superseded or cancelled there in the tests).
-const char* const kLongSearch = "51000000";
+// A required inductance whose turns the stepwise search needed minutes for.
+const char* const kLargeInductance = "1e20";
 
 struct Box {
     QMessageBox::Icon icon;
@@ -627,25 +626,6 @@ private slots:
         QCOMPARE(writes["WLabel"], 1);
     }
 
-    void newerSearchSupersedesOlder() {
-        showForm();
-        auto* vitL = find<QLineEdit>("VitLEdit");
-        // Runs inside the long search's first dispatch: a nested search on
-        // the new inputs, which runs to its end first.
-        QTimer::singleShot(0, form.get(), [vitL] { vitL->setText(QStringLiteral("5200")); });
-        vitL->setText(QString::fromLatin1(kLongSearch));
-        const std::map<std::string, std::string> inputs = {
-            {"VitLEdit", "5200"}, {"VitAEdit", "18"}, {"VitDiamEdit", "1"}, {"VitD2Edit", "36"}};
-        const QString expected = QString::fromStdString(EngineTurns(inputs));
-        QVERIFY(expected != QString::fromStdString(EngineTurns({{"VitLEdit", kLongSearch},
-                                                                {"VitAEdit", "18"},
-                                                                {"VitDiamEdit", "1"},
-                                                                {"VitD2Edit", "36"}})));
-        QCOMPARE(find<QLabel>("WitLabel")->text(), expected);
-        QCOMPARE(writes["WitLabel"], 1); // the superseded search wrote nothing
-        QCOMPARE(vitL->text(), QStringLiteral("5200"));
-    }
-
     // Runs the application's event loop as the program does; a watchdog
     // ends it with 2 should nothing else end it.
     int runEventLoop(const std::function<void()>& start) {
@@ -659,30 +639,32 @@ private slots:
 
     void exitEndsLoopWithoutSaving() {
         showForm();
-        // "Выход" chosen while a long search runs: the search stops and the
-        // loop ends; the window is not closed and nothing is saved.
+        // "Выход" ends the loop; the window is not closed and nothing is saved.
         const int rc = runEventLoop([this] {
-            QTimer::singleShot(0, form.get(), [this] { find<QAction>("N11")->trigger(); });
-            find<QLineEdit>("VitLEdit")->setText(QString::fromLatin1(kLongSearch));
+            find<QLineEdit>("VitLEdit")->setText(QString::fromLatin1(kLargeInductance));
+            find<QAction>("N11")->trigger();
         });
         QCOMPARE(rc, 0);
-        QCOMPARE(writes["WitLabel"], 0);
         QVERIFY(form->isVisible());
         QVERIFY(!QFile::exists(iniPath()));
     }
 
-    void closeSavesAndEndsSearch() {
+    // Closing saves the inputs and ends the loop, after a search that once
+    // would have run for a quarter of an hour and is now done at once.
+    void closeSavesAndEnds() {
         showForm();
         const int rc = runEventLoop([this] {
-            QTimer::singleShot(0, form.get(), [this] { form->close(); });
-            find<QLineEdit>("VitLEdit")->setText(QString::fromLatin1(kLongSearch));
+            find<QLineEdit>("VitLEdit")->setText(QString::fromLatin1(kLargeInductance));
+            QCOMPARE(writes["WitLabel"], 1);
+            form->close();
         });
-        QCOMPARE(rc, 0);                 // closing the last window ended the loop
-        QCOMPARE(writes["WitLabel"], 0); // the search stopped when the window closed
+        QCOMPARE(rc, 0); // closing the last window ended the loop
         QVERIFY(!form->isVisible());
+        QCOMPARE(find<QLabel>("WitLabel")->text(),
+                 QString::fromStdString(EngineTurns({{"VitLEdit", kLargeInductance}})));
         QFile ini(iniPath());
         QVERIFY(ini.open(QIODevice::ReadOnly));
-        QVERIFY(ini.readAll().contains(QByteArray("Text=") + kLongSearch));
+        QVERIFY(ini.readAll().contains(QByteArray("Text=") + kLargeInductance));
     }
 
     void closeKeepsWindowWhenSaveFails() {
@@ -932,28 +914,6 @@ private slots:
         find<QLineEdit>("REdit")->setText(QStringLiteral("9"));
         QCOMPARE(int(boxes.size()), 1);
         QCOMPARE(boxes[0].text, QStringLiteral("Floating point overflow."));
-    }
-
-    // What the user does while "Открыть" restores a file runs nested in the
-    // turns search the loading starts; its errors are not the loading's and
-    // reach the error box.
-    void faultTypedWhileLoadingIsShown() {
-        showForm();
-        find<QLineEdit>("VitLEdit")->setText(QString::fromLatin1(kLongSearch));
-        form->N7Click();
-        find<QLineEdit>("VitLEdit")->setText(QStringLiteral("5100"));
-        form->openFileDialog = [this](QWidget*, const QString&) { return iniPath(); };
-        // Runs inside the loaded search's first dispatch: an overflowing wire
-        // diameter, then a newer turns search that ends the long one.
-        QTimer::singleShot(0, form.get(), [this] {
-            find<QLineEdit>("DiamInEdit")->setText(QStringLiteral("1e300"));
-            find<QLineEdit>("VitLEdit")->setText(QStringLiteral("5200"));
-        });
-        expectedBoxes.push_back({});
-        find<QAction>("N9")->trigger();
-        QCOMPARE(int(boxes.size()), 1);
-        QCOMPARE(boxes[0].text, QStringLiteral("Floating point overflow."));
-        QCOMPARE(find<QLineEdit>("VitLEdit")->text(), QStringLiteral("5200"));
     }
 
     // A settings file with absurd bounds opens a window of a bounded size
