@@ -267,7 +267,7 @@ TEST_P(GeneratedTurns, AsTheStepwiseLoop) {
 }
 
 // Shards, so that they run side by side.
-INSTANTIATE_TEST_SUITE_P(Shards, GeneratedTurns, testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(Shards, GeneratedTurns, testing::Range(0, 12));
 
 // ---- Constructed inputs -----------------------------------------------------
 
