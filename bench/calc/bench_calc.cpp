@@ -1,10 +1,12 @@
-// One recalculation of each page, and the turns search against a plain loop
-// of the same arithmetic (no virtual dispatch, no flag tests).
+// One recalculation of each page, and the turns search against a plain
+// stepwise loop of the same arithmetic (no flag tests).
 #include "calculations.h"
 #include "pages.h"
+#include "turns_search.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -68,54 +70,98 @@ void BM_Single(benchmark::State& state) {
 }
 BENCHMARK(BM_Single);
 
-// Iterations of the search for VitLEdit at the default geometry.
-long PlainSearch(double L) {
+// The turns page's inputs as tarvelo-calc takes them.
+struct TurnsCase {
+    const char* name;
+    std::vector<std::pair<std::string_view, std::string>> texts;
+};
+
+const std::vector<TurnsCase>& TurnsCases() {
+    static const std::vector<TurnsCase> cases = {
+        {"default", {}},
+        {"long_thin", {{"VitLEdit", "1000000"}, {"VitAEdit", "2000"}, {"VitD2Edit", "10"},
+                       {"VitDiamEdit", "0.02"}}},
+        {"1e20", {{"VitLEdit", "1e20"}}},
+        {"1e20_long_thin", {{"VitLEdit", "1e20"}, {"VitAEdit", "2000"}, {"VitD2Edit", "10"},
+                            {"VitDiamEdit", "0.02"}}},
+        {"1e30", {{"VitLEdit", "1e30"}}},
+        {"1e300", {{"VitLEdit", "1e300"}}}, // ends quietly: the count cannot reach it
+    };
+    return cases;
+}
+
+calc::TurnsInputs ReadTurns(const TurnsCase& c) {
+    BenchPage page;
+    for (const auto& [edit, text] : c.texts)
+        page.set(edit, text);
+    calc::TCoilRec r;
+    calc::GetWitData(page, r);
+    return {r.A, r.Step, r.D2, r.L};
+}
+
+// The stepwise search as a plain loop of the same arithmetic, without the
+// flag tests: the baseline. Returns its iterations.
+long StepwiseSearch(const calc::TurnsInputs& in) {
     using ld = long double;
-    // Inputs the compiler cannot fold, as the engine reads them at run time.
-    static volatile double inputs[] = {0.018, 0.001, 0.036};
-    const double A = inputs[0], step = inputs[1], D2 = inputs[2];
-    const double perLayer = ld(A) / step;
+    const double perLayer = ld(in.A) / in.Step;
+    const ld L = in.L;
     double wit = 0;
     long n = 0;
     for (;;) {
         ++n;
         const double layers = ld(wit) / perLayer;
-        const double ti = ld(layers) * step;
-        const double dsr = ld(D2) + ti;
+        const double ti = ld(layers) * in.Step;
+        const double dsr = ld(in.D2) + ti;
         wit = 0.01L + wit;
         const ld rc = 100 * ld(dsr) / 2;
         const double num = (0.315L * (rc * rc)) * (ld(wit) * wit);
-        const double den = 6 * rc + 900 * ld(A) + 1000 * ld(ti);
+        const double den = 6 * rc + 900 * ld(in.A) + 1000 * ld(ti);
         const double ind = (ld(num) / den) * 0.000001L;
         benchmark::DoNotOptimize(ind);
-        if (ld(L) / 100 > std::fabs(ind - ld(L)))
+        if (L / 100 > std::fabs(ind - L) || ind > L + L / 100)
             return n;
     }
 }
 
-void BM_TurnsSearch(benchmark::State& state) {
+// The whole page through the engine: reading, the search, the labels.
+void BM_TurnsPage(benchmark::State& state) {
+    const TurnsCase& c = TurnsCases()[state.range(0)];
     BenchPage page;
-    const std::string text = std::to_string(state.range(0));
-    page.set("VitLEdit", text);
+    for (const auto& [edit, text] : c.texts)
+        page.set(edit, text);
     for (auto _ : state)
         calc::WitCalc(page);
-    const long iterations = PlainSearch(state.range(0) * 1e-6);
-    state.counters["iterations"] = static_cast<double>(iterations);
-    state.counters["time_per_iteration"] =
-        benchmark::Counter(static_cast<double>(iterations) * state.iterations(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel(c.name);
 }
-BENCHMARK(BM_TurnsSearch)->Arg(5100)->Arg(5100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnsPage)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
-void BM_PlainLoop(benchmark::State& state) {
+// The search against the stepwise loop, both timed in each round: the
+// counter "speedup" is the loop's time over the search's.
+void BM_TurnsSpeedup(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const TurnsCase& c = TurnsCases()[state.range(0)];
+    const calc::TurnsInputs in = ReadTurns(c);
+    double stepwise = 0, search = 0;
     long iterations = 0;
-    for (auto _ : state)
-        iterations = PlainSearch(state.range(0) * 1e-6);
-    state.counters["iterations"] = static_cast<double>(iterations);
-    state.counters["time_per_iteration"] =
-        benchmark::Counter(static_cast<double>(iterations) * state.iterations(),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        iterations = StepwiseSearch(in);
+        const auto t1 = Clock::now();
+        constexpr int kSearches = 100;
+        for (int i = 0; i < kSearches; ++i)
+            benchmark::DoNotOptimize(calc::FindTurns(in));
+        const auto t2 = Clock::now();
+        stepwise += std::chrono::duration<double>(t1 - t0).count();
+        search += std::chrono::duration<double>(t2 - t1).count() / kSearches;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double rounds = double(state.iterations());
+    state.counters["stepwise_us"] = stepwise / rounds * 1e6;
+    state.counters["search_us"] = search / rounds * 1e6;
+    state.counters["speedup"] = stepwise / search;
+    state.counters["iterations"] = double(iterations);
+    state.SetLabel(c.name);
 }
-BENCHMARK(BM_PlainLoop)->Arg(5100)->Arg(5100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnsSpeedup)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
