@@ -1,7 +1,9 @@
 #include "desktop_open.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 
 namespace tarvelo {
 
@@ -12,22 +14,58 @@ DesktopOpener& CurrentOpener() {
     return opener;
 }
 
+const QLatin1String kHelpDocument("index.html");
+
 } // namespace
 
-void SetDesktopOpener(DesktopOpener opener) { CurrentOpener() = std::move(opener); }
+void SetDesktopOpener(DesktopOpener opener) {
+    CurrentOpener() = std::move(opener);
+}
 
-void OpenWithDesktop(const QUrl& url) {
-    // Nobody waits for an answer: a missing file, a desktop without a browser
-    // or mail program, or a throwing opener all end here without a word.
+bool OpenWithDesktop(const QUrl& url) {
+    // Nobody is told: a missing file, a desktop without a browser or mail
+    // program, or a throwing opener all end here without a word.
     try {
-        if (const DesktopOpener& opener = CurrentOpener())
+        if (const DesktopOpener& opener = CurrentOpener()) {
             opener(url);
-        else
-            QDesktopServices::openUrl(url);
+            return true;
+        }
+        return QDesktopServices::openUrl(url);
     } catch (...) {
+        return false;
     }
 }
 
-QUrl HelpFileUrl() { return QUrl::fromLocalFile(QDir::current().absoluteFilePath("Kvelmo.chm")); }
+QUrl HelpFileUrl() {
+    return QUrl::fromLocalFile(QDir::current().absoluteFilePath("Kvelmo.chm"));
+}
+
+QString InstalledHelpDocument(const QString& programDir) {
+    return QDir::cleanPath(programDir + QLatin1Char('/') +
+                           QStringLiteral(TARVELO_HELP_FROM_PROGRAM) + QLatin1Char('/') +
+                           kHelpDocument);
+}
+
+QString FindHelpDocument(const QString& programDir) {
+    const QString installed = InstalledHelpDocument(programDir);
+    if (QFileInfo(installed).isFile())
+        return installed;
+    // A program of the build tree (the program, the tests) reads the help
+    // staged there; a copy of it elsewhere does not.
+    const QString buildTree = QDir(QStringLiteral(TARVELO_BUILD_TREE)).canonicalPath();
+    const QString program = QDir(programDir).canonicalPath();
+    if (!buildTree.isEmpty() && !program.isEmpty() &&
+        (program == buildTree || program.startsWith(buildTree + QLatin1Char('/')))) {
+        const QString staged =
+            QDir(QStringLiteral(TARVELO_BUILD_TREE_HELP)).filePath(kHelpDocument);
+        if (QFileInfo(staged).isFile())
+            return QDir::cleanPath(staged);
+    }
+    return {};
+}
+
+QString FindHelpDocument() {
+    return FindHelpDocument(QCoreApplication::applicationDirPath());
+}
 
 } // namespace tarvelo

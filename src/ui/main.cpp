@@ -622,5 +622,21 @@ void TMainForm::N5Click(QObject*) {
 }
 
 void TMainForm::N13Click(QObject*) {
-    tarvelo::OpenWithDesktop(tarvelo::HelpFileUrl());
+    // A help file in the working directory, when there is one, is handed to
+    // the desktop first; if the desktop cannot open it, or there is none,
+    // the help that comes with the program opens in the browser.
+    const QUrl workingDirHelp = tarvelo::HelpFileUrl();
+    if (QFileInfo(workingDirHelp.toLocalFile()).isFile() &&
+        tarvelo::OpenWithDesktop(workingDirHelp))
+        return;
+    const QString document = helpDocument ? helpDocument() : tarvelo::FindHelpDocument();
+    if (document.isEmpty()) {
+        tarvelo::ShowMessageBox(
+            this,
+            QStringLiteral("Не найден файл помощи:\n") +
+                tarvelo::InstalledHelpDocument(QCoreApplication::applicationDirPath()),
+            QMessageBox::Warning);
+        return;
+    }
+    tarvelo::OpenWithDesktop(QUrl::fromLocalFile(document));
 }

@@ -103,7 +103,7 @@ public:
     void N14Click(QObject* Sender = nullptr); // Печать
     void N11Click(QObject* Sender = nullptr); // Выход
     void N4Click(QObject* Sender = nullptr);  // Параметры намотки
-    void N13Click(QObject* Sender = nullptr); // Файл помощи
+    void N13Click(QObject* Sender = nullptr); // Файл помощи, F1
     void N5Click(QObject* Sender = nullptr);  // О программе
 
     char32_t CheckKey(char32_t key) const;
@@ -137,6 +137,9 @@ public:
     // The print dialog of "Печать" (the standard one when empty); returns
     // whether the user confirmed.
     std::function<bool(QPrinter& printer, QWidget* parent)> printDialog;
+    // Where "Файл помощи" finds the help document (tarvelo::FindHelpDocument
+    // when empty); an empty path means there is none.
+    std::function<QString()> helpDocument;
 
     QPrinter& printer();
 

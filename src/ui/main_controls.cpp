@@ -168,7 +168,7 @@ static const std::vector<TMainForm::ControlRow>& ControlTable() {
         {"N3", Kind::Menu, "MainMenu1", "Опции", {}, 0, nullptr},
         {"N4", Kind::Item, "N3", "Параметры намотки", {}, 0, &F::N4Click},
         {"N2", Kind::Menu, "MainMenu1", "Помощь", {}, 0, nullptr},
-        {"N13", Kind::Item, "N2", "Файл помощи", {}, 0, &F::N13Click},
+        {"N13", Kind::Item, "N2", "Файл помощи", {}, 0, &F::N13Click, "F1"},
         {"N6", Kind::Separator, "N2", "", {}, 0, nullptr},
         {"N5", Kind::Item, "N2", "О программе", {}, 0, &F::N5Click},
         {"SaveDialog1", Kind::Dialog, nullptr, "", {}, 0, nullptr, "Файлы Kvelmo (*.ini)"},

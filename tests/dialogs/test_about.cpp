@@ -6,6 +6,8 @@
 #include "desktop_open.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -34,6 +36,7 @@ private slots:
     void centredAtFirstShowingThenWhereLeft();
     void longCaptionStaysInsideTheBox();
     void helpFileIsInTheWorkingDirectory();
+    void helpDocumentBesideTheProgram();
     void openerFailuresStaySilent();
 
 private:
@@ -234,13 +237,39 @@ void TestAboutForm::helpFileIsInTheWorkingDirectory() {
     QVERIFY(url.isLocalFile());
     QCOMPARE(QFileInfo(url.toLocalFile()).absoluteFilePath(),
              QFileInfo(QDir(dir.path()).filePath("Kvelmo.chm")).absoluteFilePath());
-    tarvelo::OpenWithDesktop(url);
+    QVERIFY(tarvelo::OpenWithDesktop(url));
     QCOMPARE(m_opened, QList<QUrl>{url});
+}
+
+// An installed program finds its help under ../share/tarvelo/help; a copy
+// of the program outside the build tree without it finds none, and a
+// program of the build tree finds the copy staged there.
+void TestAboutForm::helpDocumentBesideTheProgram() {
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    const QDir root(prefix.path());
+    QVERIFY(root.mkpath("bin"));
+    const QString bin = root.filePath("bin");
+    const QString expected = root.filePath("share/tarvelo/help/index.html");
+    QCOMPARE(tarvelo::InstalledHelpDocument(bin), expected);
+    QCOMPARE(tarvelo::FindHelpDocument(bin), QString());
+    QVERIFY(root.mkpath("share/tarvelo/help/index.html")); // a folder is no document
+    QCOMPARE(tarvelo::FindHelpDocument(bin), QString());
+    QVERIFY(root.rmdir("share/tarvelo/help/index.html"));
+    QFile document(expected);
+    QVERIFY(document.open(QIODevice::WriteOnly));
+    document.close();
+    QCOMPARE(tarvelo::FindHelpDocument(bin), expected);
+
+    const QString staged = tarvelo::FindHelpDocument(QCoreApplication::applicationDirPath());
+    QVERIFY2(staged.endsWith("/share/tarvelo/help/index.html"), qPrintable(staged));
+    QVERIFY(QFileInfo(staged).isFile());
+    QCOMPARE(tarvelo::FindHelpDocument(), staged);
 }
 
 void TestAboutForm::openerFailuresStaySilent() {
     tarvelo::SetDesktopOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
-    tarvelo::OpenWithDesktop(QUrl("https://tarvelo.example.org/"));
+    QVERIFY(!tarvelo::OpenWithDesktop(QUrl("https://tarvelo.example.org/")));
     m_about->show();
     QTest::mouseClick(m_about->Label1, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(m_about->isVisible());

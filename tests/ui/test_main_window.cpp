@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QInputMethodEvent>
@@ -47,6 +48,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -265,7 +267,7 @@ private slots:
               {"N10", "", ""},
               {"N11", "Выход", ""}}},
             {"N3", {{"N4", "Параметры намотки", ""}}},
-            {"N2", {{"N13", "Файл помощи", ""}, {"N6", "", ""}, {"N5", "О программе", ""}}}};
+            {"N2", {{"N13", "Файл помощи", "F1"}, {"N6", "", ""}, {"N5", "О программе", ""}}}};
         QStringList titles;
         for (const QAction* menu : form->menuBar()->actions())
             titles << menu->text();
@@ -836,14 +838,92 @@ private slots:
         QVERIFY(total <= view->viewport()->width());
     }
 
-    void helpOpensTheHelpFileInTheWorkingDirectory() {
+    // F1 from inside an edit of either outer page, and the menu item: each
+    // asks the desktop once for the help that comes with the program (here
+    // the copy staged in the build tree), and types nothing.
+    void helpOpensTheHelpDocument() {
+        const QString document = tarvelo::FindHelpDocument();
+        QVERIFY2(QFileInfo(document).isFile(), qPrintable(document));
+        const QUrl url = QUrl::fromLocalFile(document);
+        QTemporaryDir cwd; // without a Kvelmo.chm
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        showForm();
+        QApplication::setActiveWindow(form.get());
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QList<QUrl> opened;
-        tarvelo::SetDesktopOpener([&](const QUrl& url) { opened << url; });
+        tarvelo::SetDesktopOpener([&](const QUrl& u) { opened << u; });
+        auto* outer = find<QTabWidget>("PageControl2");
+        const char* edits[] = {"VitLEdit", "OdnVitEdit"};
+        for (int i = 0; i < 2; ++i) {
+            outer->setCurrentIndex(i);
+            auto* edit = find<QLineEdit>(edits[i]);
+            edit->setFocus();
+            QTRY_VERIFY(edit->hasFocus());
+            const QString text = edit->text();
+            opened.clear();
+            QTest::keyClick(edit, Qt::Key_F1);
+            QCOMPARE(opened, QList<QUrl>{url});
+            QCOMPARE(edit->text(), text);
+        }
+        opened.clear();
         find<QAction>("N13")->trigger();
         tarvelo::SetDesktopOpener({});
-        QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened[0].toLocalFile(),
-                 QDir::current().absoluteFilePath(QStringLiteral("Kvelmo.chm")));
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(opened, QList<QUrl>{url});
+    }
+
+    // A Kvelmo.chm in the working directory is asked for first; only when
+    // the desktop cannot open it does the program's help follow.
+    void helpFileInTheWorkingDirectoryComesFirst() {
+        const QUrl help = QUrl::fromLocalFile(tarvelo::FindHelpDocument());
+        QTemporaryDir cwd;
+        QFile chmFile(QDir(cwd.path()).filePath(QStringLiteral("Kvelmo.chm")));
+        QVERIFY(chmFile.open(QIODevice::WriteOnly));
+        chmFile.close();
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        const QUrl chm = tarvelo::HelpFileUrl();
+        QList<QUrl> opened;
+        bool chmViewer = true;
+        tarvelo::SetDesktopOpener([&](const QUrl& u) {
+            opened << u;
+            if (u == chm && !chmViewer)
+                throw std::runtime_error("no viewer for this file type");
+        });
+        find<QAction>("N13")->trigger();
+        const QList<QUrl> withViewer = opened;
+        opened.clear();
+        chmViewer = false;
+        find<QAction>("N13")->trigger();
+        tarvelo::SetDesktopOpener({});
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(chm.toLocalFile(), QFileInfo(chmFile).absoluteFilePath());
+        QCOMPARE(withViewer, QList<QUrl>{chm});
+        QCOMPARE(opened, (QList<QUrl>{chm, help}));
+    }
+
+    // Without the help document the command says where it was expected and
+    // asks the desktop for nothing.
+    void missingHelpIsReported() {
+        QTemporaryDir cwd;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        form->helpDocument = [] { return QString(); };
+        QList<QUrl> opened;
+        tarvelo::SetDesktopOpener([&](const QUrl& u) { opened << u; });
+        expectedBoxes.push_back({});
+        find<QAction>("N13")->trigger();
+        tarvelo::SetDesktopOpener({});
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(opened, QList<QUrl>());
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(boxes[0].title, tarvelo::ApplicationTitle());
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("Не найден файл помощи:\n") +
+                     tarvelo::InstalledHelpDocument(QCoreApplication::applicationDirPath()));
+        QCOMPARE(boxes[0].buttons, 1);
     }
 
     void startWithSettingsFile() {

@@ -1,0 +1,204 @@
+// The help as it is staged for installing: every link and image inside it
+// resolves, every drawing of the window is shown, and the text speaks of
+// every input field, tab and result of the window by the caption the user
+// sees there (taken from the page catalogue, not from a list kept here).
+#include "calculations.h"
+#include "memory_page.h"
+#include "pages.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kHelpDir = TARVELO_HELP_DIR;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::set<std::string> Ids(const std::string& html) {
+    std::set<std::string> ids;
+    static const std::regex id(R"re(\sid\s*=\s*"([^"]*)")re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), id); it != std::sregex_iterator();
+         ++it)
+        ids.insert((*it)[1]);
+    return ids;
+}
+
+// The href and src targets of one HTML file that do not lead anywhere inside
+// the help: a missing file, a missing anchor, an absolute path or a file: URL
+// (neither survives installing). Links to the web are left alone.
+std::vector<std::string> Unresolved(const fs::path& file, std::set<fs::path>* images = nullptr) {
+    const std::string html = ReadFile(file);
+    const std::set<std::string> ownIds = Ids(html);
+    std::vector<std::string> problems;
+    static const std::regex reference(R"re(\s(href|src)\s*=\s*"([^"]*)")re");
+    static const std::regex scheme(R"re(^[A-Za-z][A-Za-z0-9+.-]*:)re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), reference);
+         it != std::sregex_iterator(); ++it) {
+        const std::string target = (*it)[2];
+        const bool isImage = (*it)[1] == "src";
+        if (std::regex_search(target, scheme)) {
+            if (target.rfind("file:", 0) == 0)
+                problems.push_back(target + ": a file: URL");
+            continue;
+        }
+        const auto hash = target.find('#');
+        const std::string path = target.substr(0, hash);
+        const std::string anchor = hash == std::string::npos ? "" : target.substr(hash + 1);
+        if (!path.empty() && path.front() == '/') {
+            problems.push_back(target + ": an absolute path");
+            continue;
+        }
+        const fs::path resolved =
+            path.empty() ? file : (file.parent_path() / path).lexically_normal();
+        if (!fs::is_regular_file(resolved)) {
+            problems.push_back(target + ": no such file");
+            continue;
+        }
+        if (isImage && images)
+            images->insert(fs::canonical(resolved));
+        if (!anchor.empty()) {
+            const std::set<std::string> ids = path.empty() ? ownIds : Ids(ReadFile(resolved));
+            if (!ids.count(anchor))
+                problems.push_back(target + ": no such anchor");
+        }
+    }
+    return problems;
+}
+
+std::vector<fs::path> HelpPages() {
+    std::vector<fs::path> pages;
+    for (const auto& entry : fs::recursive_directory_iterator(kHelpDir))
+        if (entry.is_regular_file() && entry.path().extension() == ".html")
+            pages.push_back(entry.path());
+    return pages;
+}
+
+// The text a reader sees: no tags or comments, entities decoded, each run of
+// white space one blank.
+std::string VisibleText(const std::string& html) {
+    std::string text;
+    for (std::size_t i = 0; i < html.size();) {
+        if (html.compare(i, 4, "<!--") == 0) {
+            const auto end = html.find("-->", i);
+            i = end == std::string::npos ? html.size() : end + 3;
+        } else if (html[i] == '<') {
+            const auto end = html.find('>', i);
+            i = end == std::string::npos ? html.size() : end + 1;
+            text += ' ';
+        } else {
+            text += html[i++];
+        }
+    }
+    static const std::map<std::string, std::string> entities = {
+        {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "}, {"&amp;", "&"}};
+    for (const auto& [entity, character] : entities)
+        for (auto at = text.find(entity); at != std::string::npos; at = text.find(entity, at))
+            text.replace(at, entity.size(), character);
+    std::string collapsed;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (blank && (collapsed.empty() || collapsed.back() == ' '))
+            continue;
+        collapsed += blank ? ' ' : c;
+    }
+    return collapsed;
+}
+
+std::string AllHelpText() {
+    std::string text;
+    for (const fs::path& page : HelpPages())
+        text += VisibleText(ReadFile(page)) + ' ';
+    return text;
+}
+
+} // namespace
+
+TEST(HelpLinks, TheCheckFindsBrokenLinksAndImages) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("tarvelo-help-test-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "drawings");
+    std::ofstream(dir / "drawings" / "a.svg") << "<svg/>";
+    std::ofstream(dir / "other.html") << "<p id=\"there\">x</p>";
+    std::ofstream(dir / "index.html")
+        << "<h2 id=\"here\">x</h2><a href=\"#here\">ok</a> <a href=\"other.html#there\">ok</a>"
+           " <a href=\"https://example.org/\">web</a> <img src=\"drawings/a.svg\">"
+           " <a href=\"#nowhere\">bad</a> <img src=\"drawings/b.svg\">"
+           " <a href=\"other.html#gone\">bad</a> <a href=\"/usr/share/x.html\">bad</a>"
+           " <a href=\"file:///tmp/x.html\">bad</a>";
+    const std::vector<std::string> problems = Unresolved(dir / "index.html");
+    fs::remove_all(dir);
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"#nowhere: no such anchor", "drawings/b.svg: no such file",
+                                        "other.html#gone: no such anchor",
+                                        "/usr/share/x.html: an absolute path",
+                                        "file:///tmp/x.html: a file: URL"}));
+}
+
+TEST(HelpLinks, EveryLinkAndImageResolvesAndEveryDrawingIsShown) {
+    const std::vector<fs::path> pages = HelpPages();
+    ASSERT_FALSE(pages.empty()) << kHelpDir;
+    ASSERT_TRUE(fs::is_regular_file(kHelpDir / "index.html"));
+    std::set<fs::path> images;
+    for (const fs::path& page : pages)
+        EXPECT_EQ(Unresolved(page, &images), std::vector<std::string>()) << page;
+    int drawings = 0;
+    for (const auto& entry : fs::directory_iterator(kHelpDir / "drawings")) {
+        ++drawings;
+        EXPECT_TRUE(images.count(fs::canonical(entry.path()))) << entry.path() << " is not shown";
+    }
+    EXPECT_EQ(drawings,
+              3); // the former page's, the two multi-layer pages', the single-layer page's
+}
+
+TEST(HelpText, NamesEveryTabAndInputFieldByItsCaption) {
+    const std::string text = AllHelpText();
+    for (const calc::PageInfo& page : calc::Pages()) {
+        EXPECT_NE(text.find(page.caption), std::string::npos) << page.caption;
+        for (const calc::FieldInfo& field : page.fields)
+            EXPECT_NE(text.find(field.caption), std::string::npos)
+                << page.id << ": " << field.name << " \"" << field.caption << "\"";
+    }
+    for (const calc::FieldInfo& field : calc::WindingFields())
+        EXPECT_NE(text.find(field.caption), std::string::npos)
+            << field.name << " \"" << field.caption << "\"";
+}
+
+// The results by the names they carry after a calculation ("Параметр d",
+// not the caption before the first run).
+TEST(HelpText, NamesEveryResult) {
+    const std::string text = AllHelpText();
+    const std::map<std::string_view, void (*)(calc::CoilPage&)> calculations = {
+        {"former", &calc::OptRazm},
+        {"turns", &calc::WitCalc},
+        {"inductance", &calc::IndCalc},
+        {"single", &calc::OdnoslCalc}};
+    for (const calc::PageInfo& page : calc::Pages()) {
+        calc::MemoryPage memory('.');
+        calculations.at(page.id)(memory);
+        for (const calc::LabelInfo& label : page.results) {
+            const std::string caption = memory.caption(label.name);
+            const auto equals = caption.find(" =");
+            ASSERT_NE(equals, std::string::npos) << caption;
+            const std::string name = caption.substr(0, equals);
+            EXPECT_NE(text.find(name), std::string::npos) << page.id << ": " << name;
+        }
+    }
+}
