@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <climits>
 #include <stdexcept>
@@ -86,14 +87,25 @@ void IniFile::throwWriteError() const
     throw IniWriteError(("Unable to write to " + QFileInfo(path_).absoluteFilePath()).toStdString());
 }
 
-IniFile::Line IniFile::parseLine(const QByteArray& raw)
+IniFile::Line IniFile::parseLine(const QByteArray& raw, bool utf8)
 {
     Line line;
     line.raw = raw;
     QString text;
+    if (raw.contains('\0'))
+        return line;
+    bool decoded = false;
+    if (utf8) {
+        // Written back in Windows-1251, like every file the program writes.
+        QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = fromUtf8(raw);
+        decoded = !fromUtf8.hasError();
+        if (decoded)
+            line.raw = codec_->encode(text);
+    }
     // Bytes that are no Windows-1251 text (binary junk) make a line that
     // nothing reads; it is still kept when the file is rewritten.
-    if (raw.contains('\0') || !codec_->decode(raw, &text))
+    if (!decoded && !codec_->decode(raw, &text))
         return line;
     const QString trimmed = trimBlanks(text);
     if (trimmed.startsWith(u'[')) {
@@ -150,21 +162,28 @@ void IniFile::load()
         unreadable_ = true;
         return;
     }
+    // Forms an editor may have given the file: UTF-8 with a byte-order mark
+    // in front (which would otherwise hide the first section), and CR alone
+    // as the line end (a file without any LF).
+    const bool utf8 = content.startsWith("\xEF\xBB\xBF");
+    const char lineBreak = !content.contains('\n') && content.contains('\r') ? '\r' : '\n';
     if (content.size() > kMaxFileBytes) {
         truncated_ = true;
         content.truncate(kMaxFileBytes);
         // The last line may be cut anywhere: leave it out.
-        content.truncate(content.lastIndexOf('\n') + 1);
+        content.truncate(content.lastIndexOf(lineBreak) + 1);
     }
+    if (utf8)
+        content.remove(0, 3);
     qsizetype start = 0;
     while (start < content.size()) {
-        qsizetype end = content.indexOf('\n', start);
+        qsizetype end = content.indexOf(lineBreak, start);
         if (end < 0)
             end = content.size();
         qsizetype lineEnd = end;
         if (lineEnd > start && content[lineEnd - 1] == '\r')
             --lineEnd;
-        lines_.push_back(parseLine(content.mid(start, lineEnd - start)));
+        lines_.push_back(parseLine(content.mid(start, lineEnd - start), utf8));
         start = end + 1;
     }
 }
@@ -319,6 +338,13 @@ void IniFile::commit()
     for (const Line& line : lines_) {
         content += line.raw;
         content += "\r\n";
+    }
+    // The next load would look at only part of a larger file, and refuse to
+    // save it (a file just within the bound can grow past it when its LF
+    // line ends become CR LF): it is not written, the old file stays.
+    if (content.size() > kMaxFileBytes) {
+        out_.reset();
+        throwWriteError();
     }
     // The bytes are flushed, and the flush checked, before the commit: Qt 6.4's
     // QSaveFile::commit() renames the new file over the old one even when

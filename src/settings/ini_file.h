@@ -1,5 +1,7 @@
 // A settings file of INI form: "[section]" lines followed by "key=value"
-// lines, Windows-1251 text with CR LF line ends (LF alone is read too).
+// lines, Windows-1251 text with CR LF line ends. LF alone is read too, and so
+// are CR alone (in a file without LF) and UTF-8 text behind a byte-order
+// mark; a save writes them back as Windows-1251 with CR LF.
 //
 // Section and key names match regardless of letter case; a value read is cut
 // to its first 2047 characters; a missing file, section or key gives the
@@ -33,8 +35,9 @@ public:
     static constexpr int kMaxValueLength = 2047;
     // Bytes of a file that are looked at; a larger file is read up to here
     // and refused for writing, so a huge file neither hangs the program nor
-    // gets cut short by a save. A settings file takes about a kilobyte; a
-    // mebibyte of one-character lines still loads in well under 100 MB.
+    // gets cut short by a save. Nor is a file larger than this ever written.
+    // A settings file takes about a kilobyte; a mebibyte of one-character
+    // lines still loads in well under 100 MB.
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
     // Only records the path; no file is touched. An empty path is refused.
@@ -73,7 +76,8 @@ private:
     void load();
     void beginWrite();
     [[noreturn]] void throwWriteError() const;
-    Line parseLine(const QByteArray& raw);
+    // `utf8`: the file began with a UTF-8 byte-order mark.
+    Line parseLine(const QByteArray& raw, bool utf8);
     // Index of the first header of `section`, or -1.
     long findSection(const QString& folded) const;
     // Index of `key` in the section whose header is at `header`, or -1.

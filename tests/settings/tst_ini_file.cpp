@@ -120,6 +120,19 @@ private slots:
         QTest::newRow("NUL in the line") << BYTES("[S]\r\nk=a\0b\r\n") << "S" << "k" << "dflt";
         QTest::newRow("byte Windows-1251 leaves undefined")
             << QByteArray("[S]\r\nk=a\x98\r\nj=2\r\n") << "S" << "k" << "dflt";
+        QTest::newRow("UTF-8 byte-order mark before the first section")
+            << QByteArray("\xEF\xBB\xBF[MainForm]\r\nTop=183\r\n") << "MainForm" << "Top" << "183";
+        QTest::newRow("UTF-8 text behind a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[GroupBox2]\nCaption=\xd0\xa7\xd0\xb5\xd0\xb3\xd0\xbe?\n")
+            << "GroupBox2" << "Caption" << QString::fromUtf8("Чего?");
+        QTest::newRow("no UTF-8 without the mark")
+            << QByteArray("[GroupBox2]\nCaption=\xd0\xa7\n") << "GroupBox2" << "Caption"
+            << QString::fromUtf8("Р§");
+        QTest::newRow("CR-only line ends")
+            << QByteArray("[MainForm]\rTop=183\r[LInEdit]\rText=5100\r") << "LInEdit" << "Text"
+            << "5100";
+        QTest::newRow("CR inside a line of a file with LF")
+            << QByteArray("[S]\nk=a\rb\n") << "S" << "k" << "a\rb";
         QTest::newRow("header without bracket keeps previous section")
             << QByteArray("[S]\r\n[T\r\nk=3\r\n") << "S" << "k" << "3";
     }
@@ -261,6 +274,12 @@ private slots:
         QTest::newRow("section without keys")
             << QByteArray("[S]\r\n[Z]\r\n")
             << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[Z]\r\n[Fresh]\r\nk=v\r\n");
+        QTest::newRow("CR-only file comes back with CR LF, keys replaced in place")
+            << QByteArray("[Other]\rx=1\r[S]\rtext=old\r")
+            << QByteArray("[Other]\r\nx=1\r\n[S]\r\nText=new\r\nNew=n\r\n[Fresh]\r\nk=v\r\n");
+        QTest::newRow("UTF-8 file with a mark comes back in Windows-1251 without it")
+            << QByteArray("\xEF\xBB\xBF[S]\nText=old\n[\xd0\xa7]\nx=\xd0\xa7 \xe6\xbc\xa2\n")
+            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd7]\r\nx=\xd7 ?\r\n[Fresh]\r\nk=v\r\n");
         QTest::newRow("junk lines kept byte for byte")
             << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=old\r\n\x00\x00\r\n")
             << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=new\r\nNew=n\r\n\x00\x00\r\n[Fresh]\r\nk=v\r\n");
@@ -480,6 +499,52 @@ private slots:
             expected += "\r\n";
         expected += "[LInEdit]\r\nText=5100\r\n";
         QCOMPARE(readAll(path_), expected);
+    }
+
+    // A file the reader would look at only in part is never written: not
+    // one that grows past the bound as its LF line ends become CR LF, nor
+    // one that the written values make too long.
+    void neverWritesBeyondTheReadBound_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("valueLength");
+        QTest::addColumn<bool>("written");
+        QByteArray lfLines;
+        while (lfLines.size() < IniFile::kMaxFileBytes - 2000)
+            lfLines += "note=a line of another program's section, long enough\n";
+        QTest::newRow("LF lines growing past the bound")
+            << ("[S]\nk=1\n" + lfLines) << 1 << false;
+        QByteArray crlfLines = lfLines;
+        crlfLines.replace("\n", "\r\n");
+        crlfLines.truncate(crlfLines.lastIndexOf("\r\n", IniFile::kMaxFileBytes - 100) + 2);
+        QTest::newRow("CR LF lines just within") << ("[S]\r\nk=1\r\n" + crlfLines) << 20 << true;
+        QTest::newRow("value pushing past the bound") << ("[S]\r\nk=1\r\n" + crlfLines) << 200
+                                                      << false;
+    }
+
+    void neverWritesBeyondTheReadBound()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(int, valueLength);
+        QFETCH(bool, written);
+        QVERIFY(before.size() <= IniFile::kMaxFileBytes);
+        writeAll(path_, before);
+        const QString value(valueLength, u'v');
+        {
+            IniFile ini(path_);
+            ini.WriteString("S", "k", value);
+            if (written) {
+                ini.commit();
+            } else {
+                QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.commit());
+            }
+        }
+        QVERIFY(QFileInfo(path_).size() <= IniFile::kMaxFileBytes);
+        if (!written)
+            QCOMPARE(readAll(path_), before);
+        IniFile again(path_);
+        QCOMPARE(again.ReadString("S", "k", "d"), written ? value : QStringLiteral("1"));
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
     }
 
     void hugeFileReadUpToBoundAndNotRewritten()
