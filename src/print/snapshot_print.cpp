@@ -1,11 +1,14 @@
 #include "snapshot_print.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTabWidget>
 #include <QWidget>
@@ -203,16 +206,89 @@ void PrintWindowSnapshot(QWidget* window, QPrinter& printer, const PrintDialogRu
     const std::string target =
         (toFile ? printer.outputFileName() : printer.printerName()).toStdString();
 
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        throw std::runtime_error(toFile ? "Could not write the file \"" + target + "\""
-                                        : "The printer \"" + target
-                                              + "\" could not start the print job");
+    if (toFile) {
+        PrintToPdfFile(printer, picture, window->frameGeometry().size());
+        return;
     }
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw std::runtime_error("The printer \"" + target + "\" could not start the print job");
     const QSize printable = printer.pageRect(QPrinter::DevicePixel).toRect().size();
     PaintSnapshotPage(painter, printable, picture, window->frameGeometry().size());
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw std::runtime_error("Printing to \"" + target + "\" failed");
+}
+
+void PrintToPdfFile(const QPrinter& printer, const QImage& picture, QSize windowSize)
+{
+    const QString fileName = printer.outputFileName();
+    const std::string cannotWrite =
+        "Could not write the file \"" + fileName.toStdString() + "\"";
+    // QPrinter's own PDF output checks no write: on a full disk it leaves an
+    // empty or cut file and reports success, and its stream then stays
+    // failed, so that every later print of that printer is empty. The page
+    // is made in memory with the printer's settings instead, and the file
+    // written and checked here; an older file of that name stays as it was
+    // when the new one cannot be written whole.
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly))
+        throw std::runtime_error(cannotWrite);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(printer.resolution());
+        pdf.setPageLayout(printer.pageLayout());
+        pdf.setTitle(printer.docName());
+        pdf.setCreator(printer.creator());
+        pdf.setPdfVersion(printer.pdfVersion());
+        QImage page = picture;
+        if (printer.colorMode() == QPrinter::GrayScale) {
+            QList<QRgb> table = page.colorTable();
+            for (QRgb& c : table)
+                c = qRgb(qGray(c), qGray(c), qGray(c));
+            page.setColorTable(table);
+        }
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            throw std::runtime_error(cannotWrite);
+        const QSize printable = printer.pageRect(QPrinter::DevicePixel).toRect().size();
+        PaintSnapshotPage(painter, printable, page, windowSize);
+        if (!painter.end())
+            throw std::runtime_error(cannotWrite);
+    }
+    const QByteArray& bytes = buffer.data();
+    // Flushed and checked before the commit: Qt 6.4's commit() renames the
+    // file into place even when its own final flush fails.
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        throw std::runtime_error(cannotWrite);
+    }
+    if (!out.commit())
+        throw std::runtime_error(cannotWrite);
+}
+
+std::unique_ptr<QPrinter> FreshPrinterLike(const QPrinter& printer)
+{
+    auto fresh = std::make_unique<QPrinter>();
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        fresh->setOutputFormat(QPrinter::PdfFormat);
+        fresh->setOutputFileName(printer.outputFileName());
+    } else {
+        fresh->setPrinterName(printer.printerName());
+    }
+    fresh->setResolution(printer.resolution());
+    fresh->setPageLayout(printer.pageLayout());
+    fresh->setFullPage(printer.fullPage());
+    fresh->setCopyCount(printer.copyCount());
+    fresh->setCollateCopies(printer.collateCopies());
+    fresh->setColorMode(printer.colorMode());
+    fresh->setDuplex(printer.duplex());
+    fresh->setDocName(printer.docName());
+    fresh->setCreator(printer.creator());
+    return fresh;
 }
 
 } // namespace tarvelo

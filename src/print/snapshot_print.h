@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
 class QPixmap;
@@ -58,8 +59,19 @@ void ConfigurePrintDialog(QPrintDialog& dialog, int pageCount);
 bool RunPrintDialog(QPrinter& printer, QWidget* parent);
 
 // The "Печать" command: captures `window`, asks through `runDialog` (the
-// standard print dialog when empty) and prints one page. Printer errors are
-// thrown as std::runtime_error.
+// standard print dialog when empty) and prints one page. Printer errors,
+// and a PDF file that cannot be written whole, are thrown as
+// std::runtime_error.
 void PrintWindowSnapshot(QWidget* window, QPrinter& printer, const PrintDialogRunner& runDialog = {});
+
+// The page for a printer set to PDF output, written to its output file with
+// its page layout, resolution and colour mode; the printer itself draws
+// nothing. A file that cannot be written whole throws std::runtime_error and
+// leaves an older file of that name as it was.
+void PrintToPdfFile(const QPrinter& printer, const QImage& picture, QSize windowSize);
+
+// A printer with the settings of `printer` (device or file, page, copies,
+// colour), for one that may have been left failed by a print.
+std::unique_ptr<QPrinter> FreshPrinterLike(const QPrinter& printer);
 
 } // namespace tarvelo

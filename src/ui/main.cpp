@@ -603,7 +603,14 @@ QPrinter& TMainForm::printer() {
 }
 
 void TMainForm::N14Click(QObject*) {
-    tarvelo::PrintWindowSnapshot(this, printer(), printDialog);
+    try {
+        tarvelo::PrintWindowSnapshot(this, printer(), printDialog);
+    } catch (...) {
+        // A printer a failed job has left behind may stay failed: the next
+        // print starts with a fresh one, set up as the user chose.
+        m_printer = tarvelo::FreshPrinterLike(*m_printer);
+        throw;
+    }
 }
 
 void TMainForm::N11Click(QObject*) {

@@ -1,7 +1,10 @@
 #include "snapshot_print.h"
+#include "../file_size_limit.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMainWindow>
@@ -10,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -158,6 +162,7 @@ private slots:
     void standardDialogOffersRangeSelectionAndPdf();
     void printerErrorsThrow_data();
     void printerErrorsThrow();
+    void pdfThatCannotBeWrittenIsReported();
 
 private:
     std::unique_ptr<QMainWindow> m_window;
@@ -489,6 +494,64 @@ void TestSnapshotPrint::printerErrorsThrow()
         thrown = QString::fromStdString(e.what());
     }
     QCOMPARE(thrown, message);
+}
+
+// The PDF cannot be written whole (here at the file size limit, as on a
+// full disk): the command says so, an older file of that name stays as it
+// was, and the same printer then prints the next page whole.
+void TestSnapshotPrint::pdfThatCannotBeWrittenIsReported()
+{
+    const QString file = m_dir->filePath("page.pdf");
+    const QByteArray older = "%PDF-1.4 an older print\n";
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(older), older.size());
+    }
+    // A picture that compresses badly, so that the PDF does not fit into
+    // the file's write buffer: a failing write then happens while the page
+    // is written, not only at the end.
+    QImage noise(540, 330, QImage::Format_RGB32);
+    QRandomGenerator rng(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, rng.generate() | 0xff000000u);
+    m_window->findChild<QLabel*>("Rainbow")->setPixmap(QPixmap::fromImage(noise));
+    QTest::qWait(100); // repainted before the capture
+    QPrinter printer(QPrinter::HighResolution);
+    auto confirm = [&](QPrinter& chosen, QWidget*) {
+        SetUpPdf(chosen, file, QPageLayout::Portrait);
+        return true;
+    };
+    for (const rlim_t limit : {rlim_t(0), rlim_t(4096)}) {
+        QString thrown;
+        {
+            FileSizeLimit limited{limit};
+            QVERIFY(limited.ok());
+            try {
+                PrintWindowSnapshot(m_window.get(), printer, confirm);
+            } catch (const std::runtime_error& e) {
+                thrown = QString::fromStdString(e.what());
+            }
+        }
+        QCOMPARE(thrown, "Could not write the file \"" + file + "\"");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), older);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.pdf"});
+    }
+
+    const QString healthy = m_dir->filePath("next.pdf");
+    PrintWindowSnapshot(m_window.get(), printer, [&](QPrinter& chosen, QWidget*) {
+        SetUpPdf(chosen, healthy, QPageLayout::Portrait);
+        return true;
+    });
+    QByteArray out;
+    QString error;
+    QVERIFY2(RunTool("pdfinfo", {healthy}, &out, &error), qPrintable(error));
+    QVERIFY2(out.contains("\nPages:           1\n"), out.constData());
+    QVERIFY2(RunTool("pdfimages", {"-list", healthy}, &out, &error), qPrintable(error));
+    QVERIFY2(out.contains(" image "), out.constData());
 }
 
 QTEST_MAIN(TestSnapshotPrint)

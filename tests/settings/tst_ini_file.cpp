@@ -1,5 +1,6 @@
 // The INI class on its own: reading, writing, encoding and damaged files.
 #include "test_files.h"
+#include "../file_size_limit.h"
 #include "ini_file.h"
 
 #include <QDateTime>
@@ -11,9 +12,7 @@
 #include <QTest>
 
 #include <atomic>
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -25,32 +24,6 @@ using tarvelo::IniWriteError;
 #define BYTES(literal) QByteArray(literal, sizeof(literal) - 1)
 
 namespace {
-
-// Lowers this process's file size limit for its lifetime, with SIGXFSZ
-// ignored so that a write past the limit fails (EFBIG) instead of ending the
-// test: the same failing write() a full disk gives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ok_ = getrlimit(RLIMIT_FSIZE, &saved_) == 0;
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        ok_ = ok_ && setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-    bool ok_ = false;
-};
 
 // A settings file as the program writes it, with `extra` other sections.
 QByteArray settingsFile(int extra)

@@ -4,6 +4,7 @@
 // window's hooks; one that nobody expected fails the test instead of
 // blocking it.
 #include "main.h"
+#include "../file_size_limit.h"
 
 #include "about.h"
 #include "desktop_open.h"
@@ -680,6 +681,48 @@ private slots:
         QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Unable to write to ")),
                  qPrintable(boxes[0].text));
         QVERIFY(boxes[0].text.endsWith(QLatin1Char('.')));
+    }
+
+    // A PDF that cannot be written (here at the file size limit, as on a
+    // full disk) is reported in the error box; the next print, to a healthy
+    // file, is whole, and its dialog opens with the choices made before.
+    void failedPrintIsShownAndTheNextIsWhole() {
+        showForm();
+        const QString full = dir->filePath(QStringLiteral("full.pdf"));
+        const QString next = dir->filePath(QStringLiteral("next.pdf"));
+        QString target = full;
+        QStringList offered;
+        QList<QPageLayout::Orientation> orientations;
+        form->printDialog = [&](QPrinter& printer, QWidget*) {
+            offered << printer.outputFileName();
+            orientations << printer.pageLayout().orientation();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(target);
+            printer.setPageOrientation(QPageLayout::Landscape);
+            return true;
+        };
+        expectedBoxes.resize(1);
+        {
+            FileSizeLimit limited{0};
+            QVERIFY(limited.ok());
+            find<QAction>("N14")->trigger();
+        }
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(int(boxes[0].icon), int(QMessageBox::Critical));
+        QCOMPARE(boxes[0].text, QStringLiteral("Could not write the file \"%1\"").arg(full));
+        QVERIFY(!QFile::exists(full));
+
+        target = next;
+        find<QAction>("N14")->trigger();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QFile pdf(next);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY2(bytes.size() > 2000, qPrintable(QString::number(bytes.size())));
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+        QCOMPARE(offered, (QStringList{QString(), full}));
+        QCOMPARE(orientations.value(1), QPageLayout::Landscape);
     }
 
     void saveAsAndOpen() {
