@@ -1,7 +1,7 @@
-// The turns search through the real window (its time-sliced dispatch of
-// pending events included) against the engine's search on a page that
-// dispatches nothing. A zero-interval timer stands for pending events: the
-// largest gap between its firings is how long an event waited.
+// The turns page through the real window (reading its edits, writing its
+// labels) against the engine on a page held in memory, for required
+// inductances from the start text to ones the stepwise search took minutes
+// and days for.
 #include "main.h"
 
 #include "calculations.h"
@@ -14,28 +14,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTimer>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Polled as often as the window is, but never dispatching.
-class SilentPage : public calc::MemoryPage {
-public:
-
-};
+const char* const kRequired[] = {"5100", "5100000", "1e20", "1e30"};
 
 void BM_EngineSearch(benchmark::State& state) {
-    SilentPage page;
-    page.setEditText("VitLEdit", std::to_string(state.range(0)));
+    calc::MemoryPage page;
+    page.setEditText("VitLEdit", kRequired[state.range(0)]);
     for (auto _ : state)
         calc::WitCalc(page);
-    state.SetLabel(page.caption("WitLabel"));
+    state.SetLabel(std::string(kRequired[state.range(0)]) + ": " + page.caption("WitLabel"));
 }
 
 void BM_WindowSearch(benchmark::State& state) {
@@ -43,32 +34,16 @@ void BM_WindowSearch(benchmark::State& state) {
     auto* vitL = form.findChild<QLineEdit*>(QStringLiteral("VitLEdit"));
     {
         const QSignalBlocker quiet(vitL);
-        vitL->setText(QString::number(state.range(0)));
+        vitL->setText(QString::fromLatin1(kRequired[state.range(0)]));
     }
-    Clock::time_point last;
-    double maxWaitMs = 0;
-    long fired = 0;
-    QTimer pending;
-    pending.setInterval(0);
-    QObject::connect(&pending, &QTimer::timeout, [&] {
-        const auto now = Clock::now();
-        if (fired++ > 0)
-            maxWaitMs =
-                std::max(maxWaitMs, std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-    });
-    for (auto _ : state) {
-        pending.start();
-        fired = 0;
+    for (auto _ : state)
         calc::WitCalc(form);
-        pending.stop();
-    }
-    state.counters["max_wait_ms"] = maxWaitMs;
-    state.SetLabel(form.findChild<QLabel*>(QStringLiteral("WitLabel"))->text().toStdString());
+    state.SetLabel(std::string(kRequired[state.range(0)]) + ": " +
+                   form.findChild<QLabel*>(QStringLiteral("WitLabel"))->text().toStdString());
 }
 
-BENCHMARK(BM_EngineSearch)->Arg(5100)->Arg(5100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowSearch)->Arg(5100)->Arg(5100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSearch)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowSearch)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

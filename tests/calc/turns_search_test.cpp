@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -34,6 +35,12 @@ std::string Describe(const TurnsInputs& in) {
     os.precision(17);
     os << "A=" << in.A << " Step=" << in.Step << " D2=" << in.D2 << " L=" << in.L;
     return os.str();
+}
+
+// A size the long release check (scripts/check-turns) raises.
+long FromEnvironment(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
 }
 
 bool SameBits(double a, double b) {
@@ -254,11 +261,13 @@ TurnsInputs Generated(std::mt19937_64& rng) {
 class GeneratedTurns : public testing::TestWithParam<int> {};
 
 TEST_P(GeneratedTurns, AsTheStepwiseLoop) {
-    std::mt19937_64 rng(0x7a3e5c01u + GetParam());
+    const long cases = FromEnvironment("TARVELO_TURNS_CASES", 25000);
+    const long depth = FromEnvironment("TARVELO_TURNS_DEPTH", 40);
+    std::mt19937_64 rng(0x7a3e5c01u + FromEnvironment("TARVELO_TURNS_SEED", 0) * 1000 + GetParam());
     int failures = 0;
-    for (int i = 0; i < 25000 && failures < 10; ++i) {
+    for (long i = 0; i < cases && failures < 10; ++i) {
         const TurnsInputs in = Generated(rng);
-        const testing::AssertionResult same = SameAsStepwise(in, {300, 40});
+        const testing::AssertionResult same = SameAsStepwise(in, {300, depth});
         if (!same) {
             ++failures;
             ADD_FAILURE() << "case " << i << ": " << same.message();
@@ -274,9 +283,10 @@ INSTANTIATE_TEST_SUITE_P(Shards, GeneratedTurns, testing::Range(0, 12));
 // Required inductances that put one iteration's inductance exactly on an edge
 // of the band, or within a few ulps of it: the strict test decides there.
 TEST(TurnsEdges, BandEdgesHitExactly) {
-    std::mt19937_64 rng(20261221);
+    std::mt19937_64 rng(20261221 + FromEnvironment("TARVELO_TURNS_SEED", 0));
+    const long geometries = FromEnvironment("TARVELO_TURNS_EDGES", 400);
     int exactHits = 0;
-    for (int i = 0; i < 400; ++i) {
+    for (long i = 0; i < geometries; ++i) {
         const TurnsInputs geometry = Generated(rng);
         const std::int64_t k = std::int64_t(LogUniform(rng, 2, 1e13));
         const double x = TurnsIteration(geometry, k).inductance;
