@@ -466,6 +466,38 @@ def scenario_large_inductance(s, out):
           f"[VitLEdit] is {sections.get('VitLEdit')}")
 
 
+def scenario_many_keystrokes(s, out):
+    """Thousands of keystrokes into the required inductance at 1e20 µH, as
+    fast as xdotool sends them: each one recalculates at once, nothing runs
+    nested, and the last results stand."""
+    w = s.w
+    s.start()
+    r = s.r
+    s.wait_results("Витки", TURNS_AT_START)
+    # The key filter takes no exponent: 1e20 typed in digits.
+    digits = "1" + "0" * 20
+    s.type_into("Витки", "Требуемая индуктивность, [мкГн]", digits)
+    labels = s.result_labels("Витки")
+    expected = s.calc("Витки", VitLEdit=digits)
+    check(expected == s.calc("Витки", VitLEdit=LARGE_INDUCTANCE), "the digits are not 1e20")
+    s.wait_labels(labels, expected, "the results for 1e20", timeout=5)
+    # A zero typed and taken back, 2,000 times: 1e21 and 1e20 again, each a
+    # search of some 10^11 steps before.
+    began = time.monotonic()
+    for _ in range(10):
+        w.xdotool("key", "--delay", "2", *(["0", "BackSpace"] * 200))
+    typed = time.monotonic() - began
+    check(w.running(), "the program ended while it was typed into")
+    s.wait_labels(labels, expected, "the results for 1e20 after the keystrokes", timeout=10)
+    check(r.edit_text("Витки", "Требуемая индуктивность, [мкГн]") == digits,
+          "the required inductance changed with the keystrokes")
+    print(f"4000 keystrokes took {typed:.1f} s")
+    w.close_window()
+    w.wait_exit()
+    sections, _ = read_ini(w.ini)
+    check(sections.get("VitLEdit") == {"Text": digits}, f"[VitLEdit] is {sections.get('VitLEdit')}")
+
+
 SCENARIOS = {
     "start": scenario_start,
     "typing-point": lambda s, out: scenario_typing(s, out, "."),
@@ -475,6 +507,7 @@ SCENARIOS = {
     "full-disk": scenario_full_disk,
     "file-size-limit": scenario_file_size_limit,
     "large-inductance": scenario_large_inductance,
+    "many-keystrokes": scenario_many_keystrokes,
 }
 # Qt takes the decimal separator from its own locale data, named by LC_ALL,
 # whether or not the system has that locale installed.
