@@ -378,6 +378,29 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("9"));
         edit->paste();
         QCOMPARE(edit->text(), QStringLiteral("945"));
+
+        // The clipboard keys the help gives: Shift+Insert pastes, Ctrl+Insert
+        // copies, Shift+Delete cuts; Ctrl+C, Ctrl+X and Ctrl+A type control
+        // characters and are dropped like Ctrl+V.
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        edit->selectAll();
+        clipboard->setText(QStringLiteral("7"));
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("7"));
+        QCOMPARE(edit->text(), QStringLiteral("945"));
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("945"));
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(!edit->hasSelectedText());
+        QTest::keyClick(edit, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_Delete, Qt::ShiftModifier);
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(clipboard->text(), QStringLiteral("945"));
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(edit->text(), QStringLiteral("945945"));
     }
 
     // The page handler writes the text back unchanged after every keystroke;
