@@ -5,6 +5,7 @@
 #include "turns_search.h"
 #include "wheeler.h"
 
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
@@ -64,6 +65,20 @@ std::string Caption(const char* prefix, ld value, int decimals, char separator,
     caption += FormatResult(value, decimals, separator);
     caption += unit;
     return caption;
+}
+
+// Writes a result label: its caption and, beside it, the number it shows. The
+// range test keeps an overflowing conversion from raising a fault flag.
+void ShowResult(CoilPage& page, std::string_view label, const char* prefix, ld value,
+                int decimals, const char* unit = "") {
+    const std::optional<double> kept =
+        std::islessequal(std::fabs(value), ld(DBL_MAX)) ? std::optional<double>(double(value)) : std::nullopt;
+    page.setResult(label, Caption(prefix, value, decimals, page.decimalSeparator(), unit), kept);
+}
+
+// A label that shows its prefix alone: no value was computed.
+void ShowNoValue(CoilPage& page, std::string_view label, const char* prefix) {
+    page.setResult(label, prefix, std::nullopt);
 }
 
 } // namespace
@@ -141,13 +156,12 @@ void OptRazm(CoilPage& page) {
     r.Re = step((kCopper * r.Len) / (((ld(r.Diam) * 0.5L) * kPi) * (ld(r.Diam) * 0.5L)));
     r.Att = step(std::log10((ld(r.R) + r.Re) / r.R) * 20);
 
-    const char sep = page.decimalSeparator();
-    page.setCaption("WLabel", Caption("Число витков = ", r.Wit, 2, sep));
-    page.setCaption("ALabel", Caption("Параметр d = ", ld(r.A) * 1000, 2, sep, " мм"));
-    page.setCaption("LenLabel", Caption("Длина провода = ", r.Len, 2, sep, " м"));
-    page.setCaption("NLabel", Caption("Потери в катушке = ", r.Att, 2, sep, " дБ"));
-    page.setCaption("ReLabel", Caption("Сопротивление катушки = ", r.Re, 2, sep, " Ом"));
-    page.setCaption("DLabel", Caption("Диаметр провода = ", ld(r.Diam) * 1000, 2, sep, " мм"));
+    ShowResult(page, "WLabel", "Число витков = ", r.Wit, 2);
+    ShowResult(page, "ALabel", "Параметр d = ", ld(r.A) * 1000, 2, " мм");
+    ShowResult(page, "LenLabel", "Длина провода = ", r.Len, 2, " м");
+    ShowResult(page, "NLabel", "Потери в катушке = ", r.Att, 2, " дБ");
+    ShowResult(page, "ReLabel", "Сопротивление катушки = ", r.Re, 2, " Ом");
+    ShowResult(page, "DLabel", "Диаметр провода = ", ld(r.Diam) * 1000, 2, " мм");
 }
 
 void DiamRadioButtonClick(CoilPage& page) {
@@ -201,12 +215,14 @@ void IndCalc(CoilPage& page) {
         inductance = r.L;
     } while (false);
 
-    const char sep = page.decimalSeparator();
-    page.setCaption("WiLabel",
-                    turns ? Caption("Число витков = ", *turns, 2, sep) : "Число витков = ");
-    page.setCaption("LiLabel", inductance
-                                   ? Caption("Индуктивность = ", *inductance, 2, sep, " [мкГн]")
-                                   : "Индуктивность = ");
+    if (turns)
+        ShowResult(page, "WiLabel", "Число витков = ", *turns, 2);
+    else
+        ShowNoValue(page, "WiLabel", "Число витков = ");
+    if (inductance)
+        ShowResult(page, "LiLabel", "Индуктивность = ", *inductance, 2, " [мкГн]");
+    else
+        ShowNoValue(page, "LiLabel", "Индуктивность = ");
 }
 
 // ---- Turns page: the search for the turns of a required inductance --------
@@ -242,12 +258,11 @@ void WitCalc(CoilPage& page) {
     if (fpu::Faulted())
         return;
 
-    const char sep = page.decimalSeparator();
-    page.setCaption("WitLabel", Caption("Число витков = ", r.Wit, 2, sep));
-    page.setCaption("DiamLabel", Caption("Толщина намотки = ", ld(r.Ti) * 1000, 2, sep, " [мм]"));
-    page.setCaption("VitlenLabel", Caption("Длина провода = ", r.Len, 2, sep, " м"));
-    page.setCaption("VitReLabel", Caption("Сопротивление катушки = ", r.Re, 2, sep, " Ом"));
-    page.setCaption("VitDLabel", Caption("Диаметр провода = ", ld(r.Diam) * 1000, 2, sep, " мм"));
+    ShowResult(page, "WitLabel", "Число витков = ", r.Wit, 2);
+    ShowResult(page, "DiamLabel", "Толщина намотки = ", ld(r.Ti) * 1000, 2, " [мм]");
+    ShowResult(page, "VitlenLabel", "Длина провода = ", r.Len, 2, " м");
+    ShowResult(page, "VitReLabel", "Сопротивление катушки = ", r.Re, 2, " Ом");
+    ShowResult(page, "VitDLabel", "Диаметр провода = ", ld(r.Diam) * 1000, 2, " мм");
 }
 
 // ---- Single-layer page ------------------------------------------------------
@@ -280,9 +295,10 @@ void OdnoslCalc(CoilPage& page) {
         return;
     // No formula covers a length of exactly a third of the diameter, nor one
     // of a twentieth or less: the label then shows its prefix alone.
-    page.setCaption("IndOdnosl", inductance ? Caption("Индуктивность = ", *inductance, 3,
-                                                      page.decimalSeparator(), " [мкГн]")
-                                            : "Индуктивность = ");
+    if (inductance)
+        ShowResult(page, "IndOdnosl", "Индуктивность = ", *inductance, 3, " [мкГн]");
+    else
+        ShowNoValue(page, "IndOdnosl", "Индуктивность = ");
 }
 
 } // namespace calc

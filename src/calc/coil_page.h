@@ -6,6 +6,7 @@
 // implement this interface once, so they all drive the same engine code.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,15 @@ public:
     virtual std::string editText(std::string_view edit) const = 0;
     // Sets the caption of a named label; plain text, UTF-8.
     virtual void setCaption(std::string_view label, const std::string& caption) = 0;
+    // A calculation writes each result label through here: the caption, and
+    // the number it shows in the label's unit (none when the label shows its
+    // prefix alone, or when the number lies beyond the double range). A page
+    // that only shows captions keeps this default.
+    virtual void setResult(std::string_view label, const std::string& caption,
+                           std::optional<double> value) {
+        (void)value;
+        setCaption(label, caption);
+    }
     virtual bool isChecked(std::string_view radioButton) const = 0;
     virtual void setEditEnabled(std::string_view edit, bool enabled) = 0;
     // A modal message window with one OK button, captioned with the

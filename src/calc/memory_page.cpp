@@ -9,7 +9,7 @@ MemoryPage::MemoryPage(char separator) : m_separator(separator) {
         for (const FieldInfo& f : page.fields)
             m_edits.push_back({std::string(f.name), std::string(f.startText)});
         for (const LabelInfo& l : page.results)
-            m_labels.push_back({std::string(l.name), std::string(l.startCaption)});
+            m_labels.push_back({std::string(l.name), std::string(l.startCaption), std::nullopt});
     }
     for (const FieldInfo& f : WindingFields())
         m_edits.push_back({std::string(f.name), std::string(f.startText)});
@@ -32,14 +32,24 @@ std::string MemoryPage::editText(std::string_view edit) const {
     return e ? e->text : std::string();
 }
 
+MemoryPage::Label& MemoryPage::findLabel(std::string_view name) {
+    for (Label& l : m_labels)
+        if (l.name == name)
+            return l;
+    return m_labels.emplace_back(Label{std::string(name), std::string(), std::nullopt});
+}
+
 void MemoryPage::setCaption(std::string_view label, const std::string& caption) {
     labelsWritten.emplace_back(label);
-    for (Label& l : m_labels)
-        if (l.name == label) {
-            l.caption = caption;
-            return;
-        }
-    m_labels.push_back({std::string(label), caption});
+    Label& l = findLabel(label);
+    l.caption = caption;
+    l.value.reset();
+}
+
+void MemoryPage::setResult(std::string_view label, const std::string& caption,
+                           std::optional<double> value) {
+    setCaption(label, caption);
+    findLabel(label).value = value;
 }
 
 bool MemoryPage::isChecked(std::string_view radioButton) const {
@@ -74,6 +84,13 @@ std::string MemoryPage::caption(std::string_view label) const {
         if (l.name == label)
             return l.caption;
     return std::string();
+}
+
+std::optional<double> MemoryPage::value(std::string_view label) const {
+    for (const Label& l : m_labels)
+        if (l.name == label)
+            return l.value;
+    return std::nullopt;
 }
 
 void MemoryPage::setChecked(std::string_view radioButton) {

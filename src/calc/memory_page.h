@@ -4,6 +4,7 @@
 
 #include "coil_page.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@ public:
 
     std::string editText(std::string_view edit) const override;
     void setCaption(std::string_view label, const std::string& caption) override;
+    void setResult(std::string_view label, const std::string& caption,
+                   std::optional<double> value) override;
     bool isChecked(std::string_view radioButton) const override;
     void setEditEnabled(std::string_view edit, bool enabled) override;
     void showMessage(const std::string& text) override;
@@ -25,6 +28,9 @@ public:
     void setEditText(std::string_view edit, std::string text);
     bool isEditEnabled(std::string_view edit) const;
     std::string caption(std::string_view label) const;
+    // The number a label shows, as the calculation wrote it; none for a label
+    // not written since the start, or one that shows no number.
+    std::optional<double> value(std::string_view label) const;
     void setChecked(std::string_view radioButton); // checks it, clears the other of the group
     void setSeparator(char separator) { m_separator = separator; }
 
@@ -39,7 +45,9 @@ private:
     };
     struct Label {
         std::string name, caption;
+        std::optional<double> value;
     };
+    Label& findLabel(std::string_view name);
     Edit* findEdit(std::string_view name);
     const Edit* findEdit(std::string_view name) const;
 

@@ -16,6 +16,7 @@ struct FieldInfo {
 struct LabelInfo {
     std::string_view name;         // objectName of the label, e.g. "WLabel"
     std::string_view startCaption; // caption before the first run
+    std::string_view unit;         // of the number it shows, in ASCII: "mm", "uH"; "" for a count
 };
 
 struct PageInfo {

@@ -1,11 +1,15 @@
 // tarvelo-calc: the coil calculations from the command line, for scripts and
 // batch design. It drives the same engine as the window, over a page held in
-// memory, and prints the result labels' captions.
-#include "calculations.h"
-#include "error_text.h"
-#include "memory_page.h"
-#include "pages.h"
+// memory, and prints the result labels' captions, or machine-readable records
+// (JSON Lines or CSV) of one case, of a sweep, or of a batch read from
+// standard input.
+#include "case.h"
+#include "output.h"
+#include "run.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -22,29 +26,103 @@ enum Exit {
     ValueMissing = 4, // the labels were written, but some show no number
     Usage = 64
 };
+enum class Format { Plain, Json, Csv };
+
+// The exit status of a single case, in every format.
+int CaseExit(cli::Status status) {
+    switch (status) {
+    case cli::Status::Error:
+        return CalculationError;
+    case cli::Status::Density:
+        return DensityMessage;
+    case cli::Status::Rejected:
+        return NoResult;
+    case cli::Status::Usage:
+        return Usage;
+    case cli::Status::NoValue:
+        return ValueMissing;
+    case cli::Status::Ok:
+        break;
+    }
+    return Ok;
+}
 
 void PrintHelp() {
-    std::cout << "Usage: tarvelo-calc PAGE [--separator C] [--attenuation] [FIELD=TEXT ...]\n"
-                 "\n"
-                 "Calculates one page of Tarvelo and prints its result labels, one a line.\n"
-                 "A field not given keeps its start text; TEXT is taken as typed.\n"
-                 "  --separator C   decimal separator, '.' or ',' (default: the locale's)\n"
-                 "  --attenuation   former page: design from the losses instead of the wire\n"
-                 "\n"
-                 "Exit status: 0 results printed; 1 input rejected, nothing printed;\n"
-                 "2 winding density below 1; 3 calculation error; 4 results printed,\n"
-                 "but at least one label shows no number (as in the window: the\n"
-                 "calculation overflowed, or no formula covers the input); 64 usage error.\n";
+    std::cout
+        << "Usage: tarvelo-calc PAGE [--separator C] [--attenuation] [FIELD=TEXT ...]\n"
+           "       tarvelo-calc --json|--csv [--separator C] PAGE [--attenuation] [FIELD=TEXT "
+           "...]\n"
+           "       tarvelo-calc --batch --json|--csv [--separator C] < CASES\n"
+           "\n"
+           "Calculates one page of Tarvelo and prints its result labels, one a line.\n"
+           "A field not given keeps its start text; TEXT is taken as typed.\n"
+           "  --separator C   decimal separator of the texts, '.' or ',' (default: the locale's)\n"
+           "  --attenuation   former page: design from the losses instead of the wire\n"
+           "  --json          write one JSON object a case, one a line (JSON Lines)\n"
+           "  --csv           write a CSV table: a header row, then one row a case\n"
+           "  --batch         read the cases from standard input, one a line, written as\n"
+           "                  on the command line: PAGE [--attenuation] [FIELD=TEXT ...],\n"
+           "                  quoted as in the shell; blank lines and lines starting with\n"
+           "                  '#' are skipped\n"
+           "\n"
+           "Sweeps:\n"
+           "A text FROM:TO:STEP steps the field from FROM to TO by STEP; FROM:TO*FACTOR\n"
+           "multiplies it by FACTOR from FROM up to TO. Each value (15 significant digits)\n"
+           "is one case; several sweeps give every combination, the last one changing\n"
+           "fastest. A line gives at most 1000000 cases. A sweep needs --json or --csv.\n"
+           "\n"
+           "Exit status:\n"
+           "0 results printed; 1 input rejected, nothing printed; 2 winding density\n"
+           "below 1; 3 calculation error; 4 results printed, but at least one label\n"
+           "shows no number (as in the window: the calculation overflowed, or no\n"
+           "formula covers the input); 64 usage error. With --json or --csv the same\n"
+           "holds for one case; a sweep or a batch exits 0 once every case has its\n"
+           "record, whatever the records say, and 64 only for a bad command line.\n"
+           "\n"
+           "JSON records:\n"
+           "Each line is one object with these keys, in this order:\n"
+           "  line         batch only: the number of the input line (from 1)\n"
+           "  page         the page id; null when the line names no known page\n"
+           "  attenuation  true when the former page designs from the losses\n"
+           "  inputs       every field the page reads, name to the text it read\n"
+           "               (the one given, or the start text)\n"
+           "  status       ok: every label has a number; no-value: a label shows its\n"
+           "               prefix alone; rejected: an input was refused, no label\n"
+           "               written; density: the winding density is below 1;\n"
+           "               error: the calculation failed; usage: the line is no case\n"
+           "  message      the density message, the error text or the usage error;\n"
+           "               null for the others\n"
+           "  results      for ok and no-value, label name to {caption, value, unit}:\n"
+           "               caption as the window shows it, value the number it shows\n"
+           "               in full double precision (null where it shows none), unit\n"
+           "               of the value (\"\" for a count of turns); null otherwise\n"
+           "CSV has the columns line (batch only), page, attenuation, status, message,\n"
+           "then the fields and the labels' values: of the page given, or of all four\n"
+           "pages for a batch (empty where a page has no such column). Numbers use '.'\n"
+           "whatever the locale; fields holding a comma, a quote or a line break are\n"
+           "quoted, a quote doubled.\n"
+           "\n"
+           "Examples:\n"
+           "A design table, the single-layer inductance for 10 to 50 turns:\n"
+           "  tarvelo-calc --csv single OdnVitEdit=10:50:10 OdnDiamEdit=20\n"
+           "A batch from a file, the turns of three formers:\n"
+           "  printf '%s\\n' 'turns VitLEdit=100' 'turns VitLEdit=220 VitAEdit=12' \\\n"
+           "    'turns VitLEdit=470 VitD2Edit=20' > cases.txt\n"
+           "  tarvelo-calc --batch --json < cases.txt\n"
+           "\n"
+           "Pages, with each field's start text and caption, and the result labels\n"
+           "with the unit of their values:\n";
     for (const calc::PageInfo& page : calc::Pages()) {
         std::cout << "\n" << page.id << " (\"" << page.caption << "\")\n";
-        auto field = [](const calc::FieldInfo& f) {
+        for (const calc::FieldInfo& f : cli::PageFields(page))
             std::cout << "  " << f.name << "=" << f.startText << "\t" << f.caption << "\n";
-        };
-        for (const calc::FieldInfo& f : page.fields)
-            field(f);
-        if (page.id != "single")
-            for (const calc::FieldInfo& f : calc::WindingFields())
-                field(f);
+        std::cout << "  results:";
+        for (const calc::LabelInfo& l : page.results) {
+            std::cout << " " << l.name;
+            if (!l.unit.empty())
+                std::cout << " [" << l.unit << "]";
+        }
+        std::cout << "\n";
     }
 }
 
@@ -55,20 +133,97 @@ char LocaleSeparator() {
     return (point && (std::strcmp(point, ",") == 0)) ? ',' : '.';
 }
 
-// A written result label reads "prefix = number unit"; a calculation that
-// found no number writes the prefix alone (or the prefix and the unit).
-bool ShowsNumber(const std::string& caption) {
-    const auto eq = caption.find("= ");
-    if (eq == std::string::npos)
-        return false;
-    const std::string::size_type at = eq + 2;
-    return at < caption.size() &&
-           ((caption[at] >= '0' && caption[at] <= '9') || caption[at] == '-');
-}
-
 int UsageError(const std::string& what) {
     std::cerr << "tarvelo-calc: " << what << "\nTry 'tarvelo-calc --help'.\n";
     return Usage;
+}
+
+// The records go out through one buffer, written when it fills and before
+// the batch waits for more input.
+class Output {
+public:
+    std::string buffer;
+    void flushIfFull() {
+        if (buffer.size() >= (1u << 16))
+            flush();
+    }
+    void flush() {
+        if (!buffer.empty())
+            std::fwrite(buffer.data(), 1, buffer.size(), stdout);
+        std::fflush(stdout);
+        buffer.clear();
+    }
+};
+
+// Writes the records of every case of `spec`.
+void WriteCases(const cli::CaseSpec& spec, long line, char separator, cli::RecordWriter& writer,
+                cli::Outcome& outcome, Output& output) {
+    for (std::size_t i = 0; i < spec.count; ++i) {
+        cli::RunCase(*spec.page, spec.attenuation, cli::ExpandCase(spec, i, separator), separator,
+                     outcome);
+        writer.write({line, &outcome});
+        output.flushIfFull();
+    }
+}
+
+// Reads standard input line by line; a batch line gives its records before
+// the next is read, so memory stays flat however many lines come.
+int RunBatch(char separator, cli::RecordWriter& writer, Output& output) {
+    cli::Outcome outcome;
+    cli::CaseSpec spec;
+    std::vector<std::string> words;
+    std::string pending; // bytes read, not yet a whole line
+    char chunk[1 << 16];
+    long line = 0;
+    bool atEnd = false;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t eol = pending.find('\n', start);
+        if (eol == std::string::npos && !atEnd) {
+            pending.erase(0, start);
+            start = 0;
+            output.flush(); // a reader waiting for this line's answer gets it now
+            const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                std::cerr << "tarvelo-calc: cannot read the cases: " << std::strerror(errno)
+                          << "\n";
+                return 74;
+            }
+            if (n == 0)
+                atEnd = true;
+            else
+                pending.append(chunk, std::size_t(n));
+            continue;
+        }
+        if (eol == std::string::npos && start >= pending.size())
+            break;
+        const std::size_t end = eol == std::string::npos ? pending.size() : eol;
+        std::string_view text(pending.data() + start, end - start);
+        start = eol == std::string::npos ? pending.size() : eol + 1;
+        ++line;
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
+        std::string why = cli::SplitWords(text, words);
+        if (why.empty() && words.empty())
+            continue; // blank, or a comment
+        if (why.empty())
+            why = cli::ParseCase(words, separator, spec);
+        if (why.empty()) {
+            WriteCases(spec, line, separator, writer, outcome, output);
+        } else {
+            outcome.page = nullptr;
+            outcome.attenuation = false;
+            outcome.inputs.clear();
+            outcome.status = cli::Status::Usage;
+            outcome.message = why;
+            writer.write({line, &outcome});
+            output.flushIfFull();
+        }
+    }
+    output.flush();
+    return Ok;
 }
 
 } // namespace
@@ -81,27 +236,25 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return UsageError("missing PAGE (former, turns, inductance or single)");
 
-    const calc::PageInfo* page = nullptr;
-    for (const calc::PageInfo& p : calc::Pages())
-        if (p.id == argv[1])
-            page = &p;
-    if (!page)
-        return UsageError(std::string("unknown page '") + argv[1] + "'");
-    const bool multiLayer = page->id != "single";
-
-    calc::MemoryPage memory(LocaleSeparator());
-    for (int i = 2; i < argc; ++i) {
+    char separator = LocaleSeparator();
+    Format format = Format::Plain;
+    bool batch = false;
+    std::vector<std::string> words; // the case: PAGE, --attenuation, FIELD=TEXT
+    for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") {
             PrintHelp();
             return Ok;
         }
-        if (arg == "--attenuation") {
-            if (page->id != "former")
-                return UsageError("--attenuation belongs to the former page");
-            memory.setChecked("AttRadioButton");
-            memory.setEditEnabled("DiamInEdit", false);
-            memory.setEditEnabled("AttInEdit", true);
+        if (arg == "--json" || arg == "--csv") {
+            const Format wanted = arg == "--json" ? Format::Json : Format::Csv;
+            if (format != Format::Plain && format != wanted)
+                return UsageError("--json and --csv exclude each other");
+            format = wanted;
+            continue;
+        }
+        if (arg == "--batch") {
+            batch = true;
             continue;
         }
         if (arg == "--separator" || arg.rfind("--separator=", 0) == 0) {
@@ -115,51 +268,52 @@ int main(int argc, char** argv) {
             }
             if (value != "." && value != ",")
                 return UsageError("--separator takes '.' or ','");
-            memory.setSeparator(value[0]);
+            separator = value[0];
             continue;
         }
-        if (arg.rfind("--", 0) == 0)
-            return UsageError("unknown option '" + arg + "'");
-        const auto eq = arg.find('=');
-        if (eq == std::string::npos)
-            return UsageError("expected FIELD=TEXT, got '" + arg + "'");
-        const std::string name = arg.substr(0, eq);
-        bool known = false;
-        for (const calc::FieldInfo& f : page->fields)
-            known = known || f.name == name;
-        if (multiLayer)
-            for (const calc::FieldInfo& f : calc::WindingFields())
-                known = known || f.name == name;
-        if (!known)
-            return UsageError("'" + name + "' is not a field of the " + std::string(page->id) +
-                              " page");
-        memory.setEditText(name, arg.substr(eq + 1));
+        words.push_back(arg);
     }
 
-    try {
-        if (page->id == "former")
-            calc::OptRazm(memory);
-        else if (page->id == "turns")
-            calc::WitCalc(memory);
-        else if (page->id == "inductance")
-            calc::IndCalc(memory);
-        else
-            calc::OdnoslCalc(memory);
-    } catch (const std::exception& e) {
-        std::cerr << calc::ErrorBoxText(e.what()) << "\n";
-        return CalculationError;
+    Output output;
+    if (batch) {
+        if (format == Format::Plain)
+            return UsageError("--batch writes records: add --json or --csv");
+        if (!words.empty())
+            return UsageError("--batch reads its cases from standard input, got '" + words[0] +
+                              "'");
+        std::vector<const calc::PageInfo*> all;
+        for (const calc::PageInfo& p : calc::Pages())
+            all.push_back(&p);
+        const auto writer = format == Format::Json ? cli::MakeJsonWriter(output.buffer, true)
+                                                   : cli::MakeCsvWriter(output.buffer, true, all);
+        writer->begin();
+        return RunBatch(separator, *writer, output);
     }
-    for (const std::string& m : memory.messages)
-        std::cerr << m << "\n";
-    if (!memory.messages.empty())
-        return DensityMessage;
-    if (memory.labelsWritten.empty())
-        return NoResult;
-    bool allNumbers = true;
-    for (const calc::LabelInfo& l : page->results) {
-        const std::string caption = memory.caption(l.name);
-        allNumbers = allNumbers && ShowsNumber(caption);
-        std::cout << caption << "\n";
+
+    cli::CaseSpec spec;
+    if (const std::string why = cli::ParseCase(words, separator, spec); !why.empty())
+        return UsageError(why);
+    if (format == Format::Plain && !spec.sweeps.empty())
+        return UsageError("a sweep gives many cases: add --json or --csv");
+
+    cli::Outcome outcome;
+    if (format == Format::Plain) {
+        cli::RunCase(*spec.page, spec.attenuation, spec.fields, separator, outcome);
+        if (outcome.status == cli::Status::Error)
+            std::cerr << outcome.message << "\n";
+        for (const std::string& m : outcome.memory.messages)
+            std::cerr << m << "\n";
+        if (outcome.status == cli::Status::Ok || outcome.status == cli::Status::NoValue)
+            for (const calc::LabelInfo& l : spec.page->results)
+                std::cout << outcome.memory.caption(l.name) << "\n";
+        return CaseExit(outcome.status);
     }
-    return allNumbers ? Ok : ValueMissing;
+
+    const auto writer = format == Format::Json
+                            ? cli::MakeJsonWriter(output.buffer, false)
+                            : cli::MakeCsvWriter(output.buffer, false, {spec.page});
+    writer->begin();
+    WriteCases(spec, 0, separator, *writer, outcome, output);
+    output.flush();
+    return spec.sweeps.empty() ? CaseExit(outcome.status) : Ok;
 }

@@ -1,0 +1,213 @@
+#include "case.h"
+
+#include "numbers.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace cli {
+
+const calc::PageInfo* FindPage(std::string_view id) {
+    for (const calc::PageInfo& p : calc::Pages())
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
+std::vector<calc::FieldInfo> PageFields(const calc::PageInfo& page) {
+    std::vector<calc::FieldInfo> fields = page.fields;
+    if (page.id != "single")
+        for (const calc::FieldInfo& f : calc::WindingFields())
+            fields.push_back(f);
+    return fields;
+}
+
+namespace {
+
+bool ReadBound(std::string_view text, char separator, long double& value) {
+    try {
+        value = calc::ParseNumber(text, separator);
+        return std::isfinite(value);
+    } catch (const calc::ConversionError&) {
+        return false;
+    }
+}
+
+// Reads the sweep TEXT of `name` into `sweep`; returns "" or the reason.
+std::string ParseSweep(const std::string& name, const std::string& text, char separator,
+                       Sweep& sweep) {
+    const std::string what = "the sweep " + name + "=" + text;
+    const std::size_t colon = text.find(':');
+    const std::string from = text.substr(0, colon);
+    const std::string rest = text.substr(colon + 1);
+    std::size_t mark = rest.find(':');
+    sweep.geometric = mark == std::string::npos;
+    if (sweep.geometric)
+        mark = rest.find('*');
+    if (mark == std::string::npos)
+        return what + " is neither FROM:TO:STEP nor FROM:TO*FACTOR";
+    const std::string to = rest.substr(0, mark);
+    const std::string step = rest.substr(mark + 1);
+    if (!ReadBound(from, separator, sweep.from) || !ReadBound(to, separator, sweep.to) ||
+        !ReadBound(step, separator, sweep.step))
+        return what + ": FROM, TO and " + (sweep.geometric ? "FACTOR" : "STEP") +
+               " must be numbers";
+
+    long double steps; // whole steps from FROM to TO, before rounding down
+    if (sweep.geometric) {
+        if (!(sweep.from > 0 && sweep.to > 0))
+            return what + ": a geometric sweep needs FROM and TO above 0";
+        if (!(sweep.step > 0) || sweep.step == 1)
+            return what + ": FACTOR must be above 0 and not 1";
+        steps = std::log(sweep.to / sweep.from) / std::log(sweep.step);
+    } else {
+        if (sweep.step == 0)
+            return what + ": STEP must not be 0";
+        steps = (sweep.to - sweep.from) / sweep.step;
+    }
+    // A bound reached within rounding counts as reached: 0:1:0.1 has 11 values.
+    steps += 1e-9L;
+    if (!(steps >= 0))
+        return what + " never reaches TO from FROM";
+    if (!(steps < kMaxCases))
+        return what + " gives more than " + std::to_string(kMaxCases) + " cases";
+    sweep.count = std::size_t(std::floor(steps)) + 1;
+    return "";
+}
+
+} // namespace
+
+std::string Sweep::text(std::size_t i, char separator) const {
+    const long double v = geometric ? from * std::pow(step, (long double)i) : from + step * i;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15Lg", v);
+    std::string t = buf;
+    for (char& c : t)
+        if (c == '.')
+            c = separator;
+    return t;
+}
+
+std::string ParseCase(const std::vector<std::string>& words, char separator, CaseSpec& spec) {
+    spec = CaseSpec();
+    if (words.empty())
+        return "missing PAGE (former, turns, inductance or single)";
+    spec.page = FindPage(words[0]);
+    if (!spec.page)
+        return "unknown page '" + words[0] + "'";
+    const std::vector<calc::FieldInfo> known = PageFields(*spec.page);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "--attenuation") {
+            if (spec.page->id != "former")
+                return "--attenuation belongs to the former page";
+            spec.attenuation = true;
+            continue;
+        }
+        if (word.rfind("--", 0) == 0)
+            return "unknown option '" + word + "'";
+        const std::size_t eq = word.find('=');
+        if (eq == std::string::npos)
+            return "expected FIELD=TEXT, got '" + word + "'";
+        std::string name = word.substr(0, eq);
+        bool isField = false;
+        for (const calc::FieldInfo& f : known)
+            isField = isField || f.name == name;
+        if (!isField)
+            return "'" + name + "' is not a field of the " + std::string(spec.page->id) + " page";
+        std::string text = word.substr(eq + 1);
+        // A later text of the same field replaces the earlier one, as typing
+        // into the same edit twice would.
+        std::size_t index = spec.fields.size();
+        for (std::size_t k = 0; k < spec.fields.size(); ++k)
+            if (spec.fields[k].first == name)
+                index = k;
+        if (index == spec.fields.size())
+            spec.fields.emplace_back(std::move(name), std::move(text));
+        else
+            spec.fields[index].second = std::move(text);
+    }
+    // A colon stands in no number, so a text with one is always meant as a sweep.
+    for (std::size_t k = 0; k < spec.fields.size(); ++k) {
+        const auto& [name, text] = spec.fields[k];
+        if (text.find(':') == std::string::npos)
+            continue;
+        Sweep sweep;
+        sweep.field = k;
+        if (std::string why = ParseSweep(name, text, separator, sweep); !why.empty())
+            return why;
+        if (spec.count > kMaxCases / sweep.count)
+            return "the sweeps give more than " + std::to_string(kMaxCases) + " cases";
+        spec.count *= sweep.count;
+        spec.sweeps.push_back(sweep);
+    }
+    return "";
+}
+
+std::vector<std::pair<std::string, std::string>> ExpandCase(const CaseSpec& spec, std::size_t index,
+                                                            char separator) {
+    std::vector<std::pair<std::string, std::string>> fields = spec.fields;
+    for (std::size_t s = spec.sweeps.size(); s-- > 0;) {
+        const Sweep& sweep = spec.sweeps[s];
+        fields[sweep.field].second = sweep.text(index % sweep.count, separator);
+        index /= sweep.count;
+    }
+    return fields;
+}
+
+std::string SplitWords(std::string_view line, std::vector<std::string>& words) {
+    words.clear();
+    std::string word;
+    bool inWord = false;
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (i < n) {
+        const char c = line[i];
+        if (blank(c)) {
+            if (inWord)
+                words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+            ++i;
+        } else if (c == '#' && !inWord) {
+            break;
+        } else if (c == '\'') {
+            const std::size_t end = line.find('\'', i + 1);
+            if (end == std::string_view::npos)
+                return "a single quote is not closed";
+            word.append(line.substr(i + 1, end - i - 1));
+            inWord = true;
+            i = end + 1;
+        } else if (c == '"') {
+            inWord = true;
+            for (++i;; ++i) {
+                if (i >= n)
+                    return "a double quote is not closed";
+                if (line[i] == '"')
+                    break;
+                if (line[i] == '\\' && i + 1 < n &&
+                    (line[i + 1] == '"' || line[i + 1] == '\\' || line[i + 1] == '$' ||
+                     line[i + 1] == '`'))
+                    ++i;
+                word += line[i];
+            }
+            ++i;
+        } else if (c == '\\') {
+            if (i + 1 >= n)
+                return "a backslash ends the line";
+            word += line[i + 1];
+            inWord = true;
+            i += 2;
+        } else {
+            word += c;
+            inWord = true;
+            ++i;
+        }
+    }
+    if (inWord)
+        words.push_back(std::move(word));
+    return "";
+}
+
+} // namespace cli

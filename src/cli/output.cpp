@@ -1,0 +1,255 @@
+#include "output.h"
+
+#include "case.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace cli {
+
+std::string NumberText(double value) {
+    if (!std::isfinite(value))
+        return "";
+    char buf[32];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+}
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0.
+std::size_t Utf8Length(std::string_view s, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return (unsigned char)s[k]; };
+    const unsigned c = byte(i);
+    if (c < 0x80)
+        return 1;
+    std::size_t n;
+    unsigned lo = 0x80, hi = 0xBF; // the range of the second byte
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0)
+            lo = 0xA0;
+        if (c == 0xED)
+            hi = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0)
+            lo = 0x90;
+        if (c == 0xF4)
+            hi = 0x8F;
+    } else
+        return 0;
+    if (i + n > s.size() || byte(i + 1) < lo || byte(i + 1) > hi)
+        return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+            return 0;
+    return n;
+}
+
+// A JSON string. Texts come from the command line and may be any bytes: a byte
+// that is not part of well-formed UTF-8 becomes U+FFFD, so the output is
+// always valid JSON.
+void JsonString(std::string& out, std::string_view s) {
+    out += '"';
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = s[i];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7F) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else if (c >= 0x80) {
+            const std::size_t n = Utf8Length(s, i);
+            if (n == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+                continue;
+            }
+            out.append(s.substr(i, n));
+            i += n;
+            continue;
+        } else {
+            out += char(c);
+        }
+        ++i;
+    }
+    out += '"';
+}
+
+void JsonNumber(std::string& out, std::optional<double> value) {
+    const std::string text = value ? NumberText(*value) : std::string();
+    out += text.empty() ? "null" : text;
+}
+
+bool HasResults(Status s) {
+    return s == Status::Ok || s == Status::NoValue;
+}
+
+class JsonWriter : public RecordWriter {
+public:
+    JsonWriter(std::string& out, bool lines) : m_out(out), m_lines(lines) {}
+
+    void write(const Record& record) override {
+        const Outcome& o = *record.outcome;
+        std::string& out = m_out;
+        out += '{';
+        if (m_lines) {
+            out += "\"line\":";
+            out += std::to_string(record.line);
+            out += ',';
+        }
+        out += "\"page\":";
+        if (o.page)
+            JsonString(out, o.page->id);
+        else
+            out += "null";
+        out += ",\"attenuation\":";
+        out += o.attenuation ? "true" : "false";
+        out += ",\"inputs\":{";
+        for (std::size_t i = 0; i < o.inputs.size(); ++i) {
+            if (i)
+                out += ',';
+            JsonString(out, o.inputs[i].first);
+            out += ':';
+            JsonString(out, o.inputs[i].second);
+        }
+        out += "},\"status\":";
+        JsonString(out, StatusName(o.status));
+        out += ",\"message\":";
+        if (o.message.empty())
+            out += "null";
+        else
+            JsonString(out, o.message);
+        out += ",\"results\":";
+        if (o.page && HasResults(o.status)) {
+            out += '{';
+            bool first = true;
+            for (const calc::LabelInfo& l : o.page->results) {
+                if (!first)
+                    out += ',';
+                first = false;
+                JsonString(out, l.name);
+                out += ":{\"caption\":";
+                JsonString(out, o.memory.caption(l.name));
+                out += ",\"value\":";
+                JsonNumber(out, o.memory.value(l.name));
+                out += ",\"unit\":";
+                JsonString(out, l.unit);
+                out += '}';
+            }
+            out += '}';
+        } else {
+            out += "null";
+        }
+        out += "}\n";
+    }
+
+private:
+    std::string& m_out;
+    bool m_lines;
+};
+
+// A CSV field, quoted when it holds a comma, a quote or a line break.
+void CsvField(std::string& out, std::string_view s) {
+    if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out.append(s);
+        return;
+    }
+    out += '"';
+    for (char c : s) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+class CsvWriter : public RecordWriter {
+public:
+    CsvWriter(std::string& out, bool lines, std::vector<const calc::PageInfo*> pages)
+        : m_out(out), m_lines(lines) {
+        for (const calc::PageInfo* p : pages) {
+            for (const calc::FieldInfo& f : PageFields(*p)) {
+                bool seen = false;
+                for (const std::string& name : m_fields)
+                    seen = seen || name == f.name;
+                if (!seen)
+                    m_fields.emplace_back(f.name);
+            }
+            for (const calc::LabelInfo& l : p->results)
+                m_labels.emplace_back(l.name);
+        }
+    }
+
+    void begin() override {
+        std::string& out = m_out;
+        if (m_lines)
+            out += "line,";
+        out += "page,attenuation,status,message";
+        for (const std::string& f : m_fields)
+            (out += ',') += f;
+        for (const std::string& l : m_labels)
+            (out += ',') += l;
+        out += '\n';
+    }
+
+    void write(const Record& record) override {
+        const Outcome& o = *record.outcome;
+        std::string& out = m_out;
+        if (m_lines)
+            (out += std::to_string(record.line)) += ',';
+        if (o.page)
+            out.append(o.page->id);
+        out += ',';
+        out += o.attenuation ? "true" : "false";
+        out += ',';
+        out += StatusName(o.status);
+        out += ',';
+        CsvField(out, o.message);
+        for (const std::string& f : m_fields) {
+            out += ',';
+            for (const auto& [name, text] : o.inputs)
+                if (name == f)
+                    CsvField(out, text);
+        }
+        const bool results = o.page && HasResults(o.status);
+        for (const std::string& l : m_labels) {
+            out += ',';
+            if (!results)
+                continue;
+            if (const std::optional<double> v = o.memory.value(l))
+                out += NumberText(*v);
+        }
+        out += '\n';
+    }
+
+private:
+    std::string& m_out;
+    bool m_lines;
+    std::vector<std::string> m_fields, m_labels;
+};
+
+} // namespace
+
+std::unique_ptr<RecordWriter> MakeJsonWriter(std::string& out, bool lines) {
+    return std::make_unique<JsonWriter>(out, lines);
+}
+
+std::unique_ptr<RecordWriter> MakeCsvWriter(std::string& out, bool lines,
+                                            std::vector<const calc::PageInfo*> pages) {
+    return std::make_unique<CsvWriter>(out, lines, std::move(pages));
+}
+
+} // namespace cli

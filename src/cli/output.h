@@ -1,0 +1,38 @@
+// The machine-readable records of tarvelo-calc: JSON Lines and CSV, one
+// record per case, written as they come so that memory does not grow with
+// the number of cases.
+#pragma once
+
+#include "run.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct Record {
+    long line = 0; // the batch line it came from; 0 off a batch
+    const Outcome* outcome = nullptr;
+};
+
+class RecordWriter {
+public:
+    virtual ~RecordWriter() = default;
+    // Called once before the first record.
+    virtual void begin() {}
+    virtual void write(const Record& record) = 0;
+};
+
+// `pages`: the pages whose fields and labels a CSV header names (one page for
+// a command line, all four for a batch). `lines`: records carry their line.
+std::unique_ptr<RecordWriter> MakeJsonWriter(std::string& out, bool lines);
+std::unique_ptr<RecordWriter> MakeCsvWriter(std::string& out, bool lines,
+                                            std::vector<const calc::PageInfo*> pages);
+
+// A double as the shortest text that reads back as the same double, '.' as
+// the decimal point whatever the locale; "" for infinities and NaN.
+std::string NumberText(double value);
+
+} // namespace cli

@@ -1,0 +1,93 @@
+#include "run.h"
+
+#include "calculations.h"
+#include "case.h"
+#include "error_text.h"
+
+#include <exception>
+
+namespace cli {
+
+const char* StatusName(Status status) {
+    switch (status) {
+    case Status::Usage:
+        return "usage";
+    case Status::Error:
+        return "error";
+    case Status::Density:
+        return "density";
+    case Status::Rejected:
+        return "rejected";
+    case Status::NoValue:
+        return "no-value";
+    case Status::Ok:
+        break;
+    }
+    return "ok";
+}
+
+namespace {
+
+// A written result label reads "prefix = number unit"; a calculation that
+// found no number writes the prefix alone.
+bool ShowsNumber(const std::string& caption) {
+    const auto eq = caption.find("= ");
+    if (eq == std::string::npos)
+        return false;
+    const std::string::size_type at = eq + 2;
+    return at < caption.size() &&
+           ((caption[at] >= '0' && caption[at] <= '9') || caption[at] == '-');
+}
+
+} // namespace
+
+void RunCase(const calc::PageInfo& page, bool attenuation,
+             const std::vector<std::pair<std::string, std::string>>& fields, char separator,
+             Outcome& outcome) {
+    outcome.page = &page;
+    outcome.attenuation = attenuation;
+    outcome.message.clear();
+    outcome.memory = calc::MemoryPage(separator);
+    calc::MemoryPage& memory = outcome.memory;
+    if (attenuation) {
+        memory.setChecked("AttRadioButton");
+        memory.setEditEnabled("DiamInEdit", false);
+        memory.setEditEnabled("AttInEdit", true);
+    }
+    for (const auto& [name, text] : fields)
+        memory.setEditText(name, text);
+    outcome.inputs.clear();
+    for (const calc::FieldInfo& f : PageFields(page))
+        outcome.inputs.emplace_back(std::string(f.name), memory.editText(f.name));
+
+    try {
+        if (page.id == "former")
+            calc::OptRazm(memory);
+        else if (page.id == "turns")
+            calc::WitCalc(memory);
+        else if (page.id == "inductance")
+            calc::IndCalc(memory);
+        else
+            calc::OdnoslCalc(memory);
+    } catch (const std::exception& e) {
+        outcome.status = Status::Error;
+        outcome.message = calc::ErrorBoxText(e.what());
+        return;
+    }
+    if (!memory.messages.empty()) {
+        outcome.status = Status::Density;
+        for (const std::string& m : memory.messages)
+            outcome.message += (outcome.message.empty() ? "" : "\n") + m;
+        return;
+    }
+    if (memory.labelsWritten.empty()) {
+        outcome.status = Status::Rejected;
+        return;
+    }
+    outcome.status = Status::Ok;
+    for (const calc::LabelInfo& l : page.results)
+        if (!ShowsNumber(memory.caption(l.name)))
+            outcome.status = Status::NoValue;
+}
+
+} // namespace cli

@@ -1,0 +1,36 @@
+// Running one case of tarvelo-calc on a page held in memory, and what came of it.
+#pragma once
+
+#include "memory_page.h"
+#include "pages.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cli {
+
+// How a case ended, from the worst down: the line was not a case; the former
+// page's error box; the density message; an input rejected (no label
+// written); a label written without a number; every label with its number.
+enum class Status { Usage, Error, Density, Rejected, NoValue, Ok };
+
+const char* StatusName(Status status); // "usage", "error", ... "ok"
+
+struct Outcome {
+    const calc::PageInfo* page = nullptr; // null for a line whose page is unknown
+    bool attenuation = false;
+    // Every field the page reads with the text it read: the one given, or the
+    // start text.
+    std::vector<std::pair<std::string, std::string>> inputs;
+    Status status = Status::Usage;
+    std::string message; // the usage error, the error box text or the density message
+    calc::MemoryPage memory;
+};
+
+// Runs `page` with the given field texts on a fresh in-memory page.
+void RunCase(const calc::PageInfo& page, bool attenuation,
+             const std::vector<std::pair<std::string, std::string>>& fields, char separator,
+             Outcome& outcome);
+
+} // namespace cli
