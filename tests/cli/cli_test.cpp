@@ -1,4 +1,6 @@
 // The real tarvelo-calc binary: its output, its exit status and its errors.
+#include "case.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -6,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -105,6 +108,154 @@ TEST(CliUsage, SaysWhatIsWrong) {
     const Result r = RunCalc("single IsoEdit=1", true);
     EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.out.find("'IsoEdit' is not a field of the single page"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+// ---- The case reader of sweeps and batch lines, without the binary --------
+
+namespace {
+
+struct SplitCase {
+    const char* line;
+    std::vector<std::string> words; // empty with `error` set: the line is refused
+    const char* error = "";
+};
+
+class SplitWordsTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitWordsTest, SplitsAsTheShellDoes) {
+    const SplitCase& c = GetParam();
+    std::vector<std::string> words{"left over"};
+    EXPECT_EQ(cli::SplitWords(c.line, words), c.error) << c.line;
+    if (std::string(c.error).empty()) {
+        EXPECT_EQ(words, c.words) << c.line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitWordsTest,
+    ::testing::Values(SplitCase{"  single \t OdnVitEdit=5  ", {"single", "OdnVitEdit=5"}},
+                      SplitCase{"", {}}, SplitCase{"   # a comment", {}},
+                      SplitCase{"single OdnVitEdit=5 # the rest is a comment",
+                                {"single", "OdnVitEdit=5"}},
+                      SplitCase{"single OdnVitEdit=5#not", {"single", "OdnVitEdit=5#not"}},
+                      SplitCase{"a 'b  c' \"d  e\"", {"a", "b  c", "d  e"}},
+                      SplitCase{"x='it''s' y=\"a\\\"b\\\\c\\n\"", {"x=its", "y=a\"b\\c\\n"}},
+                      SplitCase{"x='a\\b' y=a\\ b z=\\#", {"x=a\\b", "y=a b", "z=#"}},
+                      SplitCase{"'' \"\" x", {"", "", "x"}},
+                      SplitCase{"x='abc", {}, "a single quote is not closed"},
+                      SplitCase{"x=\"abc\\\"", {}, "a double quote is not closed"},
+                      SplitCase{"x=abc\\", {}, "a backslash ends the line"}));
+
+struct SweepCase {
+    const char* name;
+    std::vector<std::string> words;
+    char separator;
+    // The texts of every case, one string per case: the swept fields' texts
+    // joined by '|'; or the start of the refusal.
+    std::vector<std::string> cases;
+    const char* error = "";
+};
+
+class SweepTest : public ::testing::TestWithParam<SweepCase> {};
+
+TEST_P(SweepTest, ExpandsIntoOneCaseAValue) {
+    const SweepCase& c = GetParam();
+    cli::CaseSpec spec;
+    const std::string why = cli::ParseCase(c.words, c.separator, spec);
+    if (*c.error) {
+        EXPECT_EQ(why.rfind(c.error, 0), 0u) << why;
+        return;
+    }
+    ASSERT_EQ(why, "");
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < spec.count; ++i) {
+        std::string joined;
+        for (const cli::Sweep& s : spec.sweeps)
+            joined +=
+                (joined.empty() ? "" : "|") + cli::ExpandCase(spec, i, c.separator)[s.field].second;
+        got.push_back(joined);
+    }
+    EXPECT_EQ(got, c.cases);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SweepTest,
+    ::testing::Values(
+        SweepCase{"Arithmetic",
+                  {"single", "OdnVitEdit=0.5:2.5:0.5"},
+                  '.',
+                  {"0.5", "1", "1.5", "2", "2.5"}},
+        // 0.1 + 2 * 0.1 is not 0.3 in binary; the bound is reached all the same
+        SweepCase{"DecimalSteps", {"single", "OdnVitEdit=0.1:0.3:0.1"}, '.', {"0.1", "0.2", "0.3"}},
+        SweepCase{"StopsBeforeTo", {"single", "OdnVitEdit=1:2:0.4"}, '.', {"1", "1.4", "1.8"}},
+        SweepCase{"Descending", {"single", "OdnVitEdit=5:1:-2"}, '.', {"5", "3", "1"}},
+        SweepCase{"OneValue", {"single", "OdnVitEdit=3:3:1"}, '.', {"3"}},
+        SweepCase{"Geometric", {"turns", "VitLEdit=1:1000*10"}, '.', {"1", "10", "100", "1000"}},
+        SweepCase{"GeometricDown", {"turns", "VitLEdit=8:1*0.5"}, '.', {"8", "4", "2", "1"}},
+        SweepCase{"Comma", {"single", "OdnVitEdit=0,5:1,5:0,5"}, ',', {"0,5", "1", "1,5"}},
+        SweepCase{
+            "Exponents", {"turns", "VitLEdit=1e20:1e22*10"}, '.', {"1e+20", "1e+21", "1e+22"}},
+        SweepCase{"TwoSweepsLastFastest",
+                  {"single", "OdnVitEdit=1:2:1", "OdnDiamEdit=5", "OdnLengthEdit=10:30:10"},
+                  '.',
+                  {"1|10", "1|20", "1|30", "2|10", "2|20", "2|30"}},
+        SweepCase{"LaterTextReplaces",
+                  {"single", "OdnVitEdit=1:9:1", "OdnVitEdit=4:5:1"},
+                  '.',
+                  {"4", "5"}},
+        SweepCase{"NoSweep", {"single", "OdnVitEdit=7"}, '.', {""}},
+        SweepCase{"StepZero",
+                  {"single", "OdnVitEdit=1:5:0"},
+                  '.',
+                  {},
+                  "the sweep OdnVitEdit=1:5:0: STEP must not be 0"},
+        SweepCase{"WrongWay",
+                  {"single", "OdnVitEdit=5:1:1"},
+                  '.',
+                  {},
+                  "the sweep OdnVitEdit=5:1:1 never reaches TO"},
+        SweepCase{"FactorOne",
+                  {"turns", "VitLEdit=1:5*1"},
+                  '.',
+                  {},
+                  "the sweep VitLEdit=1:5*1: FACTOR must be above 0"},
+        SweepCase{"GeometricThroughZero",
+                  {"turns", "VitLEdit=0:5*2"},
+                  '.',
+                  {},
+                  "the sweep VitLEdit=0:5*2: a geometric sweep needs"},
+        SweepCase{"NotANumber",
+                  {"single", "OdnVitEdit=1:x:1"},
+                  '.',
+                  {},
+                  "the sweep OdnVitEdit=1:x:1: FROM, TO and STEP must be numbers"},
+        SweepCase{"OtherSeparator",
+                  {"single", "OdnVitEdit=0.5:1:0.5"},
+                  ',',
+                  {},
+                  "the sweep OdnVitEdit=0.5:1:0.5: FROM"},
+        SweepCase{
+            "NoStep", {"single", "OdnVitEdit=1:5"}, '.', {}, "the sweep OdnVitEdit=1:5 is neither"},
+        SweepCase{"OneTooMany",
+                  {"single", "OdnVitEdit=0:1000000:1"},
+                  '.',
+                  {},
+                  "the sweep OdnVitEdit=0:1000000:1 gives more than 1000000"},
+        SweepCase{"ProductTooLarge",
+                  {"single", "OdnVitEdit=1:1000:1", "OdnDiamEdit=1:1001:1"},
+                  '.',
+                  {},
+                  "the sweeps give more than 1000000 cases"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SweepBound, AMillionCasesIsAllowed) {
+    cli::CaseSpec spec;
+    ASSERT_EQ(cli::ParseCase({"single", "OdnVitEdit=1:1000:1", "OdnDiamEdit=1:1000:1"}, '.', spec),
+              "");
+    EXPECT_EQ(spec.count, cli::kMaxCases);
+    EXPECT_EQ(cli::ExpandCase(spec, cli::kMaxCases - 1, '.')[1].second, "1000");
 }
 
 } // namespace

@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""tarvelo-calc's machine-readable records, read back by Python's own json and
+csv modules: every page in every status, the batch, sweeps, and the README's
+scripting examples run as written.
+
+Usage: records_test.py TARVELO_CALC README.md
+"""
+import csv
+import io
+import json
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CALC = sys.argv[1] if len(sys.argv) > 1 else "tarvelo-calc"
+README = sys.argv[2] if len(sys.argv) > 2 else "README.md"
+ENV = dict(os.environ, LC_ALL="C")
+
+KEYS = ["page", "attenuation", "inputs", "status", "message", "results"]
+DENSITY = "Плотность намотки не может быть менее 1"
+
+# Each page's fields in the order it reads them, with their start texts, and
+# its labels in output order.
+FIELDS = {
+    "former": [("LInEdit", "5100"), ("DiamInEdit", "1"), ("AttInEdit", "1"), ("REdit", "8")],
+    "turns": [("VitLEdit", "5100"), ("VitAEdit", "18"), ("VitD2Edit", "36"), ("VitDiamEdit", "1")],
+    "inductance": [("AEdit", "18"), ("TiEdit", "18"), ("D2Edit", "36"), ("DiamEdit", "1")],
+    "single": [("OdnVitEdit", "5"), ("OdnDiamEdit", "4"), ("OdnLengthEdit", "10")],
+}
+WINDING = [("IsoEdit", "0"), ("PlotnEdit", "1")]
+LABELS = {
+    "former": ["WLabel", "ALabel", "LenLabel", "NLabel", "ReLabel", "DLabel"],
+    "turns": ["WitLabel", "DiamLabel", "VitlenLabel", "VitReLabel", "VitDLabel"],
+    "inductance": ["WiLabel", "LiLabel"],
+    "single": ["IndOdnosl"],
+}
+# The unit a caption ends in, and the unit its value is given in.
+UNITS = {" мм": "mm", " [мм]": "mm", " м": "m", " дБ": "dB", " Ом": "Ohm", " [мкГн]": "uH"}
+
+# Every page in every status a single case can end in.
+CASES = [
+    ("former", [], "ok"),
+    ("former", ["--attenuation", "LInEdit=220"], "ok"),
+    ("former", ["REdit=0"], "rejected"),
+    ("former", ["PlotnEdit=0.5"], "density"),
+    ("former", ["IsoEdit=-0.5"], "error"),
+    ("turns", ["VitLEdit=100", "VitAEdit=10", "VitDiamEdit=0.5", "VitD2Edit=10"], "ok"),
+    ("turns", ["IsoEdit=-0.6"], "rejected"),
+    ("turns", ["PlotnEdit=0.5"], "density"),
+    ("inductance", ["IsoEdit=0.1", "PlotnEdit=1.2"], "ok"),
+    ("inductance", ["IsoEdit=-0.5"], "no-value"),
+    ("inductance", ["AEdit=1e300", "TiEdit=1e300"], "no-value"),
+    ("inductance", ["AEdit=x"], "rejected"),
+    ("inductance", ["PlotnEdit=0.99"], "density"),
+    ("single", ["OdnDiamEdit=40"], "ok"),
+    ("single", ["OdnDiamEdit=3", "OdnLengthEdit=1"], "no-value"),
+    ("single", ["OdnVitEdit=2,5"], "rejected"),
+]
+EXIT = {"ok": 0, "no-value": 0, "rejected": 1, "density": 2, "error": 3}
+
+
+def run(args, stdin=None):
+    return subprocess.run([CALC] + args, input=stdin, capture_output=True, env=ENV)
+
+
+def records(out):
+    """JSON Lines: every line one object, the keys in their documented order."""
+    text = out.decode("utf-8")
+    assert text.endswith("\n"), text
+    return [json.loads(line) for line in text.split("\n")[:-1]]
+
+
+def table(out):
+    return list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))
+
+
+def caption_number(caption, prefix_end, separator):
+    """The number a caption shows, and half a unit of its last digit."""
+    text = caption[prefix_end:]
+    for unit in sorted(UNITS, key=len, reverse=True):
+        if text.endswith(unit):
+            text = text[: -len(unit)]
+            break
+    text = text.replace(separator, ".")
+    if "E" in text:
+        mantissa, exponent = text.split("E")
+        digits = len(mantissa.split(".")[1]) if "." in mantissa else 0
+        return float(text), 0.5 * 10 ** (int(exponent) - digits)
+    # at most 5 significant digits: the zeros that pad a longer integer part
+    # to its decimals are not significant
+    integer = text.lstrip("-").split(".")[0].lstrip("0")
+    return float(text), 0.5 * 10 ** max(-len(text.split(".")[1]), len(integer) - 5)
+
+
+class Records(unittest.TestCase):
+    def check_record(self, rec, page, given, status, plain, separator="."):
+        """One record against the case it came from and the plain output of
+        the same case (the captions the window shows)."""
+        self.assertEqual(rec["page"], page)
+        self.assertEqual(rec["attenuation"], "--attenuation" in given)
+        texts = dict(a.split("=", 1) for a in given if "=" in a)
+        fields = FIELDS[page] + (WINDING if page != "single" else [])
+        self.assertEqual(list(rec["inputs"].items()),
+                         [(name, texts.get(name, start)) for name, start in fields])
+        self.assertEqual(rec["status"], status)
+        self.assertEqual(rec["message"], {"density": DENSITY,
+                                          "error": "Floating point division by zero."}.get(status))
+        if status not in ("ok", "no-value"):
+            self.assertIsNone(rec["results"])
+            return
+        self.assertEqual(list(rec["results"]), LABELS[page])
+        self.assertEqual([r["caption"] for r in rec["results"].values()], plain)
+        nulls = 0
+        for name, r in rec["results"].items():
+            self.assertEqual(list(r), ["caption", "value", "unit"])
+            caption = r["caption"]
+            prefix_end = caption.index("= ") + 2
+            expected_unit = next((u for c, u in UNITS.items() if caption.endswith(c)), "")
+            if len(caption) == prefix_end:  # the prefix alone
+                self.assertIsNone(r["value"], name)
+                nulls += 1
+                continue
+            self.assertEqual(r["unit"], expected_unit, caption)
+            shown, half = caption_number(caption, prefix_end, separator)
+            self.assertLessEqual(abs(r["value"] - shown), half * (1 + 1e-9) + abs(shown) * 1e-15,
+                                 (caption, r["value"]))
+        self.assertEqual(nulls > 0, status == "no-value")
+
+    def test_every_page_in_every_status_json_and_csv(self):
+        for page, given, status in CASES:
+            with self.subTest(page=page, given=given):
+                plain = run([page] + given)
+                self.assertEqual(plain.returncode, EXIT[status])
+                plain_lines = plain.stdout.decode().splitlines()
+
+                j = run(["--json", page] + given)
+                self.assertEqual(j.returncode, EXIT[status])
+                self.assertEqual(j.stderr, b"")
+                [rec] = records(j.stdout)
+                self.assertEqual(list(rec), KEYS)
+                self.check_record(rec, page, given, status, plain_lines)
+
+                c = run([page, "--csv"] + given)
+                self.assertEqual(c.returncode, EXIT[status])
+                header, row = table(c.stdout)
+                fields = [n for n, _ in FIELDS[page] + (WINDING if page != "single" else [])]
+                self.assertEqual(header, ["page", "attenuation", "status", "message"] + fields
+                                 + LABELS[page])
+                got = dict(zip(header, row))
+                self.assertEqual(got["status"], status)
+                self.assertEqual(got["message"], rec["message"] or "")
+                self.assertEqual(got["attenuation"], "true" if rec["attenuation"] else "false")
+                for name in fields:
+                    self.assertEqual(got[name], rec["inputs"][name])
+                for name in LABELS[page]:
+                    value = rec["results"][name]["value"] if rec["results"] else None
+                    if value is None:
+                        self.assertEqual(got[name], "")
+                    else:  # the same double, to the last bit
+                        self.assertEqual(float(got[name]), value)
+
+    def test_comma_separator_keeps_points_in_numbers_and_quotes_texts(self):
+        given = ["--attenuation", "LInEdit=220,5", "REdit=4,7"]
+        plain = run(["--separator", ",", "former"] + given)
+        [rec] = records(run(["--separator", ",", "--json", "former"] + given).stdout)
+        self.check_record(rec, "former", given, "ok", plain.stdout.decode().splitlines(), ",")
+        self.assertIn("Число витков = ", rec["results"]["WLabel"]["caption"])
+        self.assertIn(",", rec["results"]["WLabel"]["caption"])
+        header, row = table(run(["--csv", "--separator=,", "former"] + given).stdout)
+        got = dict(zip(header, row))
+        self.assertEqual(got["LInEdit"], "220,5")
+        self.assertEqual(float(got["WLabel"]), rec["results"]["WLabel"]["value"])
+        self.assertIn(b'"220,5"', run(["--csv", "--separator=,", "former"] + given).stdout)
+
+    def test_texts_of_any_bytes_stay_valid_json_and_csv(self):
+        text = b'a"b\\c,d\ne\x01\tf\xff\xd0'
+        arg = b"OdnVitEdit=" + text
+        j = subprocess.run([CALC.encode(), b"--json", b"single", arg], capture_output=True, env=ENV)
+        [rec] = records(j.stdout)
+        self.assertEqual(rec["status"], "rejected")
+        self.assertEqual(rec["inputs"]["OdnVitEdit"], 'a"b\\c,d\ne\x01\tf\ufffd\ufffd')
+        c = subprocess.run([CALC.encode(), b"--csv", b"single", arg], capture_output=True, env=ENV)
+        rows = list(csv.reader(io.StringIO(c.stdout.decode("utf-8", "replace"), newline="")))
+        self.assertEqual(len(rows), 2)
+        self.assertEqual(dict(zip(*rows))["OdnVitEdit"], 'a"b\\c,d\ne\x01\tf\ufffd\ufffd')
+
+    def test_full_precision_round_trips(self):
+        [rec] = records(run(["--json", "single", "OdnVitEdit=3", "OdnDiamEdit=7"]).stdout)
+        value = rec["results"]["IndOdnosl"]["value"]
+        # 0.394 rc^2 N^2 / (9 rc + 10 l) in centimetres, as the page computes it
+        rc, n, l = 0.35, 3, 1.0
+        self.assertAlmostEqual(value, 0.394 * rc * rc * n * n / (9 * rc + 10 * l), places=14)
+        self.assertNotEqual(value, round(value, 3))
+
+
+class Batch(unittest.TestCase):
+    LINES = [
+        "single OdnVitEdit=7",                     # 1
+        "",                                        # 2 skipped
+        "   # a comment",                          # 3 skipped
+        "  turns 'VitLEdit=100'  VitAEdit=\"10\"",  # 4
+        "coil OdnVitEdit=7",                       # 5 unknown page
+        "single IsoEdit=1",                        # 6 not a field of the page
+        "single OdnVitEdit='5",                    # 7 unclosed quote
+        "former PlotnEdit=0.5",                    # 8 density
+        "former --attenuation LInEdit=1e3\r",      # 9 CR LF
+        "single OdnVitEdit=1:3:1 # three cases",   # 10
+        "turns --attenuation",                     # 11 not on this page
+        "single OdnVitEdit=0:1000000:1",           # 12 too many
+        "\t",                                      # 13 skipped
+        "inductance IsoEdit=-0.5",                 # 14 no value; no final line end
+    ]
+    EXPECTED = [  # line, status, page, message start
+        (1, "ok", "single", None),
+        (4, "ok", "turns", None),
+        (5, "usage", None, "unknown page 'coil'"),
+        (6, "usage", None, "'IsoEdit' is not a field of the single page"),
+        (7, "usage", None, "a single quote is not closed"),
+        (8, "density", "former", DENSITY),
+        (9, "ok", "former", None),
+        (10, "ok", "single", None),
+        (10, "ok", "single", None),
+        (10, "ok", "single", None),
+        (11, "usage", None, "--attenuation belongs to the former page"),
+        (12, "usage", None, "the sweep OdnVitEdit=0:1000000:1 gives more than 1000000 cases"),
+        (14, "no-value", "inductance", None),
+    ]
+
+    def stdin(self):
+        return "\n".join(self.LINES).encode()
+
+    def test_json_one_record_a_case_in_order(self):
+        r = run(["--batch", "--json"], self.stdin())
+        self.assertEqual(r.returncode, 0, r.stderr)
+        recs = records(r.stdout)
+        self.assertEqual([(x["line"], x["status"], x["page"]) for x in recs],
+                         [e[:3] for e in self.EXPECTED])
+        for rec, (_, _, _, message) in zip(recs, self.EXPECTED):
+            self.assertEqual(list(rec), ["line"] + KEYS)
+            self.assertEqual(rec["message"], message)
+        self.assertEqual([x["inputs"]["OdnVitEdit"] for x in recs if x["line"] == 10],
+                         ["1", "2", "3"])
+        self.assertEqual(recs[1]["inputs"]["VitLEdit"], "100")
+        self.assertEqual(recs[1]["inputs"]["VitAEdit"], "10")
+        self.assertTrue(recs[6]["attenuation"])
+        # a batch line gives what the same case gives on the command line
+        [alone] = records(run(["--json", "former", "--attenuation", "LInEdit=1e3"]).stdout)
+        self.assertEqual(recs[6]["results"], alone["results"])
+
+    def test_csv_has_all_pages_columns(self):
+        r = run(["--batch", "--csv"], self.stdin())
+        self.assertEqual(r.returncode, 0)
+        header, *rows = table(r.stdout)
+        self.assertEqual(header[:5], ["line", "page", "attenuation", "status", "message"])
+        for page in FIELDS:
+            for name, _ in FIELDS[page]:
+                self.assertIn(name, header)
+            for name in LABELS[page]:
+                self.assertIn(name, header)
+        self.assertEqual(len(header), len(set(header)))
+        got = [dict(zip(header, row)) for row in rows]
+        self.assertTrue(all(len(row) == len(header) for row in rows))
+        self.assertEqual([(int(g["line"]), g["status"], g["page"] or None) for g in got],
+                         [e[:3] for e in self.EXPECTED])
+        recs = records(run(["--batch", "--json"], self.stdin()).stdout)
+        for g, rec in zip(got, recs):
+            for name in LABELS.get(rec["page"], []):
+                value = rec["results"][name]["value"] if rec["results"] else None
+                self.assertEqual(g[name], "" if value is None else g[name])
+                if value is not None:
+                    self.assertEqual(float(g[name]), value)
+            # another page's columns stay empty
+            for page in FIELDS:
+                if page != rec["page"]:
+                    for name in LABELS[page]:
+                        self.assertEqual(g[name], "")
+
+    def test_empty_input_and_header_only(self):
+        self.assertEqual(run(["--batch", "--json"], b"").stdout, b"")
+        header = table(run(["--batch", "--csv"], b"# nothing\n\n").stdout)
+        self.assertEqual(len(header), 1)
+
+    def test_bad_command_lines_exit_64_with_nothing_written(self):
+        for args in (["--batch"], ["--batch", "--json", "single"], ["--json", "--csv", "single"],
+                     ["--json"], ["single", "OdnVitEdit=1:3:1"], ["--json", "single", "x=1"],
+                     ["--csv", "single", "OdnVitEdit=1:3:0"], ["--batch", "--csv", "--separator"]):
+            with self.subTest(args=args):
+                r = run(args, b"single\n")
+                self.assertEqual(r.returncode, 64)
+                self.assertEqual(r.stdout, b"")
+                self.assertIn(b"tarvelo-calc: ", r.stderr)
+
+    def test_sweep_on_the_command_line_exits_0_whatever_the_cases(self):
+        r = run(["--json", "single", "OdnLengthEdit=0.5:2:0.5", "OdnDiamEdit=3"])
+        self.assertEqual(r.returncode, 0)
+        recs = records(r.stdout)
+        self.assertEqual([x["inputs"]["OdnLengthEdit"] for x in recs], ["0.5", "1", "1.5", "2"])
+        # no formula covers a length of exactly a third of the diameter
+        self.assertEqual([x["status"] for x in recs], ["ok", "no-value", "ok", "ok"])
+
+
+def shell_blocks(text):
+    """The indented command blocks of the README's Scripting section, each a
+    list of commands with their continuation lines joined."""
+    section = text.split("\n## Scripting\n", 1)[1].split("\n## ", 1)[0]
+    blocks, current = [], []
+    for line in section.split("\n"):
+        if line.startswith("    "):
+            current.append(line[4:])
+        elif current:
+            blocks.append(current)
+            current = []
+    if current:
+        blocks.append(current)
+    return ["\n".join(b) for b in blocks]
+
+
+def one_line(command):
+    return " ".join(command.replace("\\\n", " ").split())
+
+
+class ReadmeExamples(unittest.TestCase):
+    def test_examples_run_as_written_and_match_the_help(self):
+        with open(README, encoding="utf-8") as f:
+            blocks = shell_blocks(f.read())
+        self.assertEqual(len(blocks), 2, blocks)
+        help_text = one_line(run(["--help"]).stdout.decode())
+        outputs = []
+        with tempfile.TemporaryDirectory() as tmp:
+            env = dict(ENV, PATH=os.path.dirname(os.path.abspath(CALC)) + os.pathsep
+                       + os.environ["PATH"])
+            for block in blocks:
+                for command in block.replace("\\\n", " ").split("\n"):
+                    self.assertIn(one_line(command), help_text)
+                r = subprocess.run(["bash", "-euo", "pipefail", "-c", block], cwd=tmp, env=env,
+                                   capture_output=True)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                outputs.append(r.stdout)
+        header, *rows = table(outputs[0])
+        self.assertEqual(header[-1], "IndOdnosl")
+        self.assertEqual([r[header.index("OdnVitEdit")] for r in rows], ["10", "20", "30", "40", "50"])
+        values = [float(r[-1]) for r in rows]
+        self.assertEqual(values, sorted(values))
+        recs = records(outputs[1])
+        self.assertEqual([(x["line"], x["status"]) for x in recs], [(1, "ok"), (2, "ok"), (3, "ok")])
+        self.assertEqual([x["inputs"]["VitLEdit"] for x in recs], ["100", "220", "470"])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=1)
