@@ -1,0 +1,230 @@
+// tarvelo-calc as scripts use it: a batch of 100,000 cases in one process
+// against one process per case, each a whole process timed from outside, and
+// the batch's peak memory as the number of cases grows.
+//
+// BM_BatchVsProcessPerCase times, in each iteration, the batch of all cases
+// and then one process for each of the first kProcessCases of them (spawning
+// 100,000 processes would take minutes); "speedup" is the time per case of
+// the second over that of the first, both measured in the same iteration.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t kBatchCases = 100000;
+constexpr std::size_t kProcessCases = 300;
+
+enum Kind { Single, Turns };
+
+// Random cases, written straight into a batch file (the benchmark holds no
+// list of them: a spawned child's peak memory counts its parent's pages until
+// it executes, so the parent stays small): single-layer coils of 1 to 500
+// turns, 1 to 100 mm across and 1 to 200 mm long; turns searches on the
+// start geometry for 1 to 100,000 uH. Returns the file's name and the first
+// `keep` cases as argument lists.
+std::string WriteBatchFile(Kind kind, std::size_t n, std::size_t keep,
+                           std::vector<std::vector<std::string>>& kept) {
+    std::mt19937_64 random(20261221);
+    auto logUniform = [&](double lo, double hi) {
+        return lo * std::pow(hi / lo, std::uniform_real_distribution<double>(0, 1)(random));
+    };
+    auto text = [](double v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.6g", v);
+        return std::string(buf);
+    };
+    char path[] = "/tmp/bench_cli_XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        throw std::runtime_error("mkstemp");
+    FILE* out = fdopen(fd, "w");
+    kept.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::vector<std::string> c;
+        if (kind == Single)
+            c = {"single", "OdnVitEdit=" + text(logUniform(1, 500)),
+                 "OdnDiamEdit=" + text(logUniform(1, 100)),
+                 "OdnLengthEdit=" + text(logUniform(1, 200))};
+        else
+            c = {"turns", "VitLEdit=" + text(logUniform(1, 100000))};
+        for (std::size_t k = 0; k < c.size(); ++k)
+            std::fprintf(out, "%s%s", k ? " " : "", c[k].c_str());
+        std::fputc('\n', out);
+        if (i < keep)
+            kept.push_back(std::move(c));
+    }
+    if (std::fclose(out) != 0)
+        throw std::runtime_error("write");
+    return path;
+}
+
+struct Run {
+    double seconds;
+};
+
+// Runs tarvelo-calc with `args`, standard input from `input` (or /dev/null),
+// standard output to /dev/null; throws unless it exits 0.
+Run Spawn(const std::vector<std::string>& args, const char* input) {
+    std::vector<char*> argv{const_cast<char*>(TARVELO_CALC)};
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, input ? input : "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    if (posix_spawn(&pid, TARVELO_CALC, &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("posix_spawn");
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("tarvelo-calc failed");
+    return {seconds};
+}
+
+void BM_BatchVsProcessPerCase(benchmark::State& state, Kind kind) {
+    std::vector<std::vector<std::string>> cases;
+    const std::string file = WriteBatchFile(kind, kBatchCases, kProcessCases, cases);
+    double batchSeconds = 0, processSeconds = 0;
+    for (auto _ : state) {
+        const Run batch = Spawn({"--batch", "--json"}, file.c_str());
+        double processes = 0;
+        for (std::size_t i = 0; i < kProcessCases; ++i)
+            processes += Spawn(cases[i], nullptr).seconds;
+        state.SetIterationTime(batch.seconds);
+        batchSeconds += batch.seconds;
+        processSeconds += processes;
+    }
+    std::remove(file.c_str());
+    const double batchPerCase = batchSeconds / double(kBatchCases);
+    const double processPerCase = processSeconds / double(kProcessCases);
+    state.counters["batch_us_per_case"] = batchPerCase * 1e6 / double(state.iterations());
+    state.counters["process_us_per_case"] = processPerCase * 1e6 / double(state.iterations());
+    state.counters["speedup"] = processPerCase / batchPerCase;
+}
+BENCHMARK_CAPTURE(BM_BatchVsProcessPerCase, single, Single)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_BatchVsProcessPerCase, turns, Turns)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The peak memory of a batch of 10,000 to 1,000,000 single-layer cases: the
+// records are streamed, so it must not grow with the count. The cases go in
+// through a pipe and the records come out through another; once the last
+// record is out, the child's VmHWM (the high-water mark of the memory of the
+// program it executes, unlike the peak that wait4 reports, which includes the
+// pages of this parent shared until the exec) is read before its input ends.
+long BatchPeakKiB(const std::string& file, std::size_t records) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+        throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    for (int fd : {in[0], in[1], out[0], out[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+    char* argv[] = {const_cast<char*>(TARVELO_CALC), const_cast<char*>("--batch"),
+                    const_cast<char*>("--json"), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, TARVELO_CALC, &actions, nullptr, argv, environ) != 0)
+        throw std::runtime_error("posix_spawn");
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    const int source = open(file.c_str(), O_RDONLY);
+    std::string pending;
+    bool inputDone = false;
+    std::size_t seen = 0;
+    char buf[1 << 16];
+    while (seen < records) {
+        pollfd fds[2] = {{out[0], POLLIN, 0}, {inputDone ? -1 : in[1], POLLOUT, 0}};
+        poll(fds, 2, -1);
+        if (fds[0].revents) {
+            const ssize_t n = read(out[0], buf, sizeof buf);
+            if (n <= 0)
+                throw std::runtime_error("tarvelo-calc ended early");
+            for (ssize_t k = 0; k < n; ++k)
+                seen += buf[k] == '\n';
+        }
+        if (!inputDone && fds[1].revents) {
+            if (pending.empty()) {
+                const ssize_t n = read(source, buf, sizeof buf);
+                if (n > 0)
+                    pending.assign(buf, std::size_t(n));
+                else
+                    inputDone = true;
+            }
+            if (!pending.empty()) {
+                const ssize_t n = write(in[1], pending.data(), pending.size());
+                if (n > 0)
+                    pending.erase(0, std::size_t(n));
+            }
+        }
+    }
+    long peak = -1;
+    if (FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmHWM: %ld", &peak) == 1)
+                break;
+        std::fclose(f);
+    }
+    close(source);
+    close(in[1]);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("tarvelo-calc failed");
+    return peak;
+}
+
+void BM_BatchPeakMemory(benchmark::State& state) {
+    const std::size_t n = std::size_t(state.range(0));
+    std::vector<std::vector<std::string>> none;
+    const std::string file = WriteBatchFile(Single, n, 0, none);
+    long peak = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        peak = std::max(peak, BatchPeakKiB(file, n));
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::remove(file.c_str());
+    state.counters["peak_KiB"] = double(peak);
+}
+BENCHMARK(BM_BatchPeakMemory)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+} // namespace
