@@ -71,8 +71,9 @@ std::string Caption(const char* prefix, ld value, int decimals, char separator,
 // range test keeps an overflowing conversion from raising a fault flag.
 void ShowResult(CoilPage& page, std::string_view label, const char* prefix, ld value,
                 int decimals, const char* unit = "") {
-    const std::optional<double> kept =
-        std::islessequal(std::fabs(value), ld(DBL_MAX)) ? std::optional<double>(double(value)) : std::nullopt;
+    std::optional<double> kept;
+    if (std::islessequal(std::fabs(value), ld(DBL_MAX)))
+        kept = double(value);
     page.setResult(label, Caption(prefix, value, decimals, page.decimalSeparator(), unit), kept);
 }
 

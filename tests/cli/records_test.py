@@ -60,7 +60,7 @@ CASES = [
     ("single", ["OdnDiamEdit=3", "OdnLengthEdit=1"], "no-value"),
     ("single", ["OdnVitEdit=2,5"], "rejected"),
 ]
-EXIT = {"ok": 0, "no-value": 0, "rejected": 1, "density": 2, "error": 3}
+EXIT = {"ok": 0, "no-value": 4, "rejected": 1, "density": 2, "error": 3}
 
 
 def run(args, stdin=None):
