@@ -80,7 +80,7 @@ struct Run {
 };
 
 // Runs tarvelo-calc with `args`, standard input from `input` (or /dev/null),
-// standard output to /dev/null; throws unless it exits 0.
+// standard output to /dev/null.
 Run Spawn(const std::vector<std::string>& args, const char* input) {
     std::vector<char*> argv{const_cast<char*>(TARVELO_CALC)};
     for (const std::string& a : args)
@@ -99,7 +99,9 @@ Run Spawn(const std::vector<std::string>& args, const char* input) {
     waitpid(pid, &status, 0);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    // A case may end in any of its statuses (a random coil can lie outside
+    // every formula); a usage error or a crash means the benchmark is wrong.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) >= 64)
         throw std::runtime_error("tarvelo-calc failed");
     return {seconds};
 }
