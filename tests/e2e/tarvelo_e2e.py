@@ -498,6 +498,50 @@ def scenario_many_keystrokes(s, out):
     check(sections.get("VitLEdit") == {"Text": digits}, f"[VitLEdit] is {sections.get('VitLEdit')}")
 
 
+def scenario_help(s, out):
+    """F1 with the focus in an edit, and "Файл помощи": a copy of the program
+    outside the build tree, without the help beside it, says where the help
+    was expected; a Kvelmo.chm in the working directory is handed to the
+    desktop's opener (here a stand-in for xdg-open that notes what it gets)."""
+    w = s.w
+    opener_dir = os.path.join(w.dir, "opener")
+    os.mkdir(opener_dir)
+    opened = os.path.join(w.dir, "opened.txt")
+    opener = os.path.join(opener_dir, "xdg-open")
+    with open(opener, "w") as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> "{opened}"\n')
+    os.chmod(opener, 0o755)
+    s.start(wrapper=["env", f"PATH={opener_dir}:{os.environ['PATH']}"])
+    r = s.r
+    s.wait_results("Витки", TURNS_AT_START)
+
+    required = r.edit("Витки", "Требуемая индуктивность, [мкГн]")
+    w.click_at(*r.centre(required))
+    wait_for("the focus in the required inductance",
+             lambda: s.fresh(required).getState().contains(r.atspi.STATE_FOCUSED), timeout=10)
+    w.keys("F1")
+    expected = os.path.normpath(os.path.join(w.dir, "..", "share", "tarvelo", "help",
+                                             "index.html"))
+    s.dismiss_error_box(f"Не найден файл помощи:\n{expected}")
+    check(r.edit_text("Витки", "Требуемая индуктивность, [мкГн]") == "5100",
+          "F1 typed into the edit")
+
+    chm = os.path.join(w.dir, "Kvelmo.chm")
+    with open(chm, "wb"):
+        pass
+    s.menu("Помощь", "Файл помощи")
+    def asked():
+        if not os.path.exists(opened):
+            return None
+        with open(opened) as f:
+            return f.read().splitlines() or None
+    urls = wait_for("the desktop to be asked for the help file", asked, timeout=20)
+    check(urls == [f"file://{chm}"], f"the desktop was asked for {urls}")
+    check(w.running(), "the program ended")
+    w.close_window()
+    w.wait_exit()
+
+
 SCENARIOS = {
     "start": scenario_start,
     "typing-point": lambda s, out: scenario_typing(s, out, "."),
@@ -508,6 +552,7 @@ SCENARIOS = {
     "file-size-limit": scenario_file_size_limit,
     "large-inductance": scenario_large_inductance,
     "many-keystrokes": scenario_many_keystrokes,
+    "help": scenario_help,
 }
 # Qt takes the decimal separator from its own locale data, named by LC_ALL,
 # whether or not the system has that locale installed.
