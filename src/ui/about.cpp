@@ -33,13 +33,15 @@ void SetColour(QObject* label, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-QPixmap IconPicture(int side) {
-    // Drawn from the SVG directly so no image plug-in is needed.
-    QPixmap pixmap(side, side);
+QPixmap IconPicture(int side, qreal ratio) {
+    // Drawn from the SVG directly so no image plug-in is needed, at the
+    // screen's pixels so that it stays sharp under display scaling.
+    QPixmap pixmap((QSizeF(side, side) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QSvgRenderer renderer(QStringLiteral(":/tarvelo/icon.svg"));
     QPainter painter(&pixmap);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(0, 0, side, side));
     return pixmap;
 }
 
@@ -59,7 +61,7 @@ TAboutForm::TAboutForm(QWidget* mainWindow)
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(16, 16, 48, 48);
-    Image1->setPixmap(IconPicture(48));
+    Image1->setPixmap(IconPicture(48, devicePixelRatioF()));
 
     Label2 = new QLabel(QStringLiteral(" - Расчет катушек индуктивности"), this);
     Label2->setObjectName("Label2");
@@ -200,6 +202,9 @@ void TAboutForm::setVisible(bool visible) {
     if (visible && !isVisible()) {
         m_placement.BeforeShow(this, m_mainWindow);
         FormShow(this);
+        const qreal ratio = m_mainWindow ? m_mainWindow->devicePixelRatioF() : devicePixelRatioF();
+        if (Image1->pixmap().devicePixelRatio() != ratio)
+            Image1->setPixmap(IconPicture(48, ratio));
     }
     QDialog::setVisible(visible);
 }

@@ -375,6 +375,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!event->spontaneous() && !m_shownOnce) {
+        // A window moved to a screen of another scale draws its pictures
+        // anew for it.
+        if (QWindow* window = windowHandle())
+            connect(window, &QWindow::screenChanged, this, [this] { renderDrawings(); });
+        renderDrawings();
         m_shownOnce = true;
         placeAtFirstShowing();
     }

@@ -154,6 +154,9 @@ public:
 
 private:
     void buildControls();
+    // Draws the pictures at the window's device pixel ratio (again when it
+    // has changed).
+    void renderDrawings();
     QWidget* widget(std::string_view name) const;
     QObject* object(std::string_view name) const;
     void runPageHandler(QObject* Sender, void (*calculation)(calc::CoilPage&));

@@ -181,8 +181,11 @@ static const std::vector<TMainForm::ControlRow>& ControlTable() {
 
 namespace {
 
-QPixmap RenderDrawing(const QString& resource, QSize size) {
-    QPixmap pixmap(size);
+// Drawn from the SVG at the screen's pixels, so that the line work stays as
+// sharp as the text under display scaling.
+QPixmap RenderDrawing(const QString& resource, QSize size, qreal ratio) {
+    QPixmap pixmap((QSizeF(size) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::white);
     QSvgRenderer renderer(resource);
     QPainter painter(&pixmap);
@@ -191,6 +194,19 @@ QPixmap RenderDrawing(const QString& resource, QSize size) {
 }
 
 } // namespace
+
+void TMainForm::renderDrawings() {
+    const qreal ratio = devicePixelRatioF();
+    for (const ControlRow& entry : ControlTable()) {
+        if (entry.kind != Kind::Image)
+            continue;
+        auto* image = static_cast<QLabel*>(widget(entry.name));
+        if (!image->pixmap().isNull() && image->pixmap().devicePixelRatio() == ratio)
+            continue;
+        image->setPixmap(
+            RenderDrawing(QString::fromUtf8(entry.extra), entry.geometry.size(), ratio));
+    }
+}
 
 void TMainForm::buildControls() {
     auto* central = new QWidget(this);
@@ -245,7 +261,6 @@ void TMainForm::buildControls() {
         case Kind::Image: {
             auto* image = new QLabel(parentWidget);
             image->setGeometry(entry.geometry);
-            image->setPixmap(RenderDrawing(QString::fromUtf8(entry.extra), entry.geometry.size()));
             created = image;
             break;
         }
@@ -335,6 +350,8 @@ void TMainForm::buildControls() {
         component.object = created;
         m_components.push_back(std::move(component));
     }
+
+    renderDrawings();
 
     // Captions name their edits (keyboard access, screen readers). The edits
     // beside the two radio buttons have no label of their own: they take the

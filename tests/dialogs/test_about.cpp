@@ -182,8 +182,17 @@ void TestAboutForm::escapeDoesNotCloseButOkAndFrameDo() {
 }
 
 void TestAboutForm::pictureIsDrawn() {
-    const QImage picture = m_about->Image1->pixmap().toImage();
-    QCOMPARE(picture.size(), QSize(48, 48));
+    // One pixel per screen pixel, also under display scaling (ctest runs
+    // this once more with QT_SCALE_FACTOR=1.5).
+    m_about->show();
+    const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                            ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                            : 1.0;
+    const QPixmap icon = m_about->Image1->pixmap();
+    QCOMPARE(icon.devicePixelRatio(), scale);
+    QCOMPARE(icon.deviceIndependentSize().toSize(), QSize(48, 48));
+    const QImage picture = icon.toImage().scaled(48, 48);
+    m_about->hide();
     // Light-blue ground in the corner, something red on the spring.
     const QColor ground = picture.pixelColor(1, 24);
     QVERIFY2(ground.blue() > 200 && ground.red() < 220, qPrintable(ground.name()));

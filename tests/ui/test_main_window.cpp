@@ -904,6 +904,32 @@ private slots:
         QVERIFY(total <= view->viewport()->width());
     }
 
+    // The pictures carry one pixel per screen pixel, also under display
+    // scaling (ctest runs this once more with QT_SCALE_FACTOR=1.5), so
+    // their lines are as sharp as the text.
+    void drawingsAtDevicePixelRatio() {
+        showForm();
+        const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR")
+                                ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble()
+                                : 1.0;
+        QCOMPARE(form->devicePixelRatioF(), scale);
+        for (const char* name : {"Image1", "Image2", "Image3", "Image5"}) {
+            const auto* image = find<QLabel>(name);
+            const QPixmap picture = image->pixmap();
+            QCOMPARE(picture.devicePixelRatio(), scale);
+            QCOMPARE(picture.deviceIndependentSize().toSize(), image->size());
+            QCOMPARE(picture.size(), (QSizeF(image->size()) * scale).toSize());
+            // Black line art on white, drawn over the whole picture.
+            const QImage pixels = picture.toImage();
+            QCOMPARE(pixels.pixelColor(0, 0), QColor(Qt::white));
+            int black = 0;
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < pixels.width(); ++x)
+                    black += qGray(pixels.pixel(x, y)) < 64;
+            QVERIFY2(black > pixels.width(), name);
+        }
+    }
+
     // F1 from inside an edit of either outer page, and the menu item: each
     // asks the desktop once for the help that comes with the program (here
     // the copy staged in the build tree), and types nothing.
