@@ -1,0 +1,82 @@
+// Any batch line through tarvelo-calc's case reader. Splitting either refuses
+// the line or gives words that split back to themselves once quoted; a case
+// read from them expands into at most kMaxCases cases whose swept texts are
+// numbers of the separator in use; and its first case runs and writes a
+// record.
+#include "case.h"
+#include "numbers.h"
+#include "output.h"
+#include "run.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Fail(const char* what, std::string_view line) {
+    std::fprintf(stderr, "%s\n  line: \"%.*s\"\n", what, int(line.size()), line.data());
+    std::abort();
+}
+
+std::string Quoted(const std::vector<std::string>& words) {
+    std::string line;
+    for (const std::string& w : words) {
+        line += line.empty() ? "'" : " '";
+        for (char c : w)
+            line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        line += '\'';
+    }
+    return line;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view line(reinterpret_cast<const char*>(data), size);
+    if (line.find('\n') != std::string_view::npos)
+        return 0; // a batch splits its input at line ends first
+    std::vector<std::string> words, again;
+    const std::string why = cli::SplitWords(line, words);
+    if (!why.empty()) {
+        if (why != "a single quote is not closed" && why != "a double quote is not closed" &&
+            why != "a backslash ends the line")
+            Fail("an unknown refusal", line);
+        return 0;
+    }
+    if (!cli::SplitWords(Quoted(words), again).empty() || again != words)
+        Fail("the quoted words split differently", line);
+
+    for (const char separator : {'.', ','}) {
+        cli::CaseSpec spec;
+        if (!cli::ParseCase(words, separator, spec).empty())
+            continue;
+        if (spec.count < 1 || spec.count > cli::kMaxCases)
+            Fail("a case count out of bounds", line);
+        for (const std::size_t index : {std::size_t(0), spec.count / 2, spec.count - 1}) {
+            const auto fields = cli::ExpandCase(spec, index, separator);
+            if (fields.size() != spec.fields.size())
+                Fail("the expansion lost a field", line);
+            for (const cli::Sweep& s : spec.sweeps) {
+                const std::string& text = fields[s.field].second;
+                try {
+                    (void)calc::ParseNumber(text, separator);
+                } catch (const calc::ConversionError&) {
+                    Fail("a swept text that is not a number", line);
+                }
+            }
+        }
+        cli::Outcome outcome;
+        cli::RunCase(*spec.page, spec.attenuation, cli::ExpandCase(spec, 0, separator), separator,
+                     outcome);
+        std::string out;
+        cli::MakeJsonWriter(out, true)->write({1, &outcome});
+        if (out.empty() || out.front() != '{' || out.back() != '\n')
+            Fail("a record without its form", line);
+    }
+    return 0;
+}
