@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -56,6 +57,8 @@ void PrintHelp() {
            "\n"
            "Calculates one page of Tarvelo and prints its result labels, one a line.\n"
            "A field not given keeps its start text; TEXT is taken as typed.\n"
+           "\n"
+           "Options:\n"
            "  --separator C   decimal separator of the texts, '.' or ',' (default: the locale's)\n"
            "  --attenuation   former page: design from the losses instead of the wire\n"
            "  --json          write one JSON object a case, one a line (JSON Lines)\n"
@@ -64,6 +67,7 @@ void PrintHelp() {
            "                  on the command line: PAGE [--attenuation] [FIELD=TEXT ...],\n"
            "                  quoted as in the shell; blank lines and lines starting with\n"
            "                  '#' are skipped\n"
+           "  -h, --help      print this help and exit\n"
            "\n"
            "Sweeps:\n"
            "A text FROM:TO:STEP steps the field from FROM to TO by STEP; FROM:TO*FACTOR\n"
@@ -103,6 +107,14 @@ void PrintHelp() {
            "quoted, a quote doubled.\n"
            "\n"
            "Examples:\n"
+           "The optimal coil for 200 µH of 0.3 mm wire with a load of 50 Ω:\n"
+           "  tarvelo-calc former LInEdit=200 DiamInEdit=0.3 REdit=50\n"
+           "The turns for 100 µH on a former of 10 mm bore, wound 10 mm long:\n"
+           "  tarvelo-calc turns VitLEdit=100 VitAEdit=10 VitDiamEdit=0.5 VitD2Edit=10\n"
+           "A winding of 0.3 mm wire with 0.02 mm insulation, 10 x 5 mm on a 20 mm bore:\n"
+           "  tarvelo-calc inductance AEdit=10 TiEdit=5 D2Edit=20 DiamEdit=0.3 IsoEdit=0.02\n"
+           "12 turns, 8 mm across and 15,5 mm long, typed with a decimal comma:\n"
+           "  tarvelo-calc single --separator , OdnVitEdit=12 OdnDiamEdit=8 OdnLengthEdit=15,5\n"
            "A design table, the single-layer inductance for 10 to 50 turns:\n"
            "  tarvelo-calc --csv single OdnVitEdit=10:50:10 OdnDiamEdit=20\n"
            "A batch from a file, the turns for 100, 220 and 470 uH on the start former:\n"
@@ -111,10 +123,20 @@ void PrintHelp() {
            "\n"
            "Pages, with each field's start text and caption, and the result labels\n"
            "with the unit of their values:\n";
-    for (const calc::PageInfo& page : calc::Pages()) {
-        std::cout << "\n" << page.id << " (\"" << page.caption << "\")\n";
+    // Each page under a heading, its fields as FIELD=start text with the
+    // caption in a column of its own: help2man makes the man page's field
+    // list from these lines, and the bash completion reads the names.
+    std::size_t width = 0;
+    for (const calc::PageInfo& page : calc::Pages())
         for (const calc::FieldInfo& f : cli::PageFields(page))
-            std::cout << "  " << f.name << "=" << f.startText << "\t" << f.caption << "\n";
+            width = std::max(width, f.name.size() + 1 + f.startText.size());
+    for (const calc::PageInfo& page : calc::Pages()) {
+        std::cout << "\nPage " << page.id << " (" << page.caption << "):\n";
+        for (const calc::FieldInfo& f : cli::PageFields(page)) {
+            const std::string assignment = std::string(f.name) + "=" + std::string(f.startText);
+            std::cout << "  " << assignment << std::string(width + 3 - assignment.size(), ' ')
+                      << f.caption << "\n";
+        }
         std::cout << "  results:";
         for (const calc::LabelInfo& l : page.results) {
             std::cout << " " << l.name;

@@ -38,7 +38,7 @@ QString IniName()
     return g_iniName;
 }
 
-void SetIniName(const QString& fileName)
+QString WithIniExtension(const QString& fileName)
 {
     // The last point or directory separator decides whether there is an
     // extension to replace.
@@ -46,9 +46,13 @@ void SetIniName(const QString& fileName)
     while (at >= 0 && fileName[at] != u'.' && fileName[at] != u'/')
         --at;
     if (at >= 0 && fileName[at] == u'.')
-        g_iniName = fileName.left(at) + QStringLiteral(".ini");
-    else
-        g_iniName = fileName + QStringLiteral(".ini");
+        return fileName.left(at) + QStringLiteral(".ini");
+    return fileName + QStringLiteral(".ini");
+}
+
+void SetIniName(const QString& fileName)
+{
+    g_iniName = WithIniExtension(fileName);
 }
 
 void LoadControl(IniFile& ini, const Component& component)

@@ -38,6 +38,9 @@ public:
 };
 
 QString IniName();
+// `fileName` with its extension replaced by ".ini", or ".ini" appended when
+// it has none.
+QString WithIniExtension(const QString& fileName);
 // Makes `fileName` with its extension replaced by ".ini" (or ".ini" appended
 // when it has none) the current settings file.
 void SetIniName(const QString& fileName);

@@ -7,6 +7,7 @@
 #include "about.h"
 #include "desktop_open.h"
 #include "param.h"
+#include "settings_place.h"
 #include "snapshot_print.h"
 
 #include <QAbstractButton>
@@ -535,7 +536,14 @@ void TMainForm::runChangeHandler(Handler handler, QObject* sender) {
 }
 
 void TMainForm::FormCreate() {
-    tarvelo::SetIniName(QCoreApplication::applicationFilePath());
+    // Beside the program, or in the user's configuration folder when the
+    // program is installed or its folder cannot be written (settings_place.h).
+    const tarvelo::SettingsPlace place = tarvelo::StartSettingsPlace(
+        QCoreApplication::applicationFilePath(), QStringLiteral(TARVELO_INSTALLED_MARK),
+        tarvelo::UserConfigFolder());
+    if (place.inUserFolder)
+        m_userSettingsFile = place.file;
+    tarvelo::SetIniName(place.file);
     // Only a file is a settings file: a folder of that name is not read
     // (closing then fails to write and says so).
     if (QFileInfo(tarvelo::IniName()).isFile()) {
@@ -546,9 +554,17 @@ void TMainForm::FormCreate() {
     static_cast<QLineEdit*>(widget("IsoEdit"))->setText(QStringLiteral("0"));
 }
 
+void TMainForm::saveSettings() {
+    // A folder that cannot be made leaves the save to fail and report the
+    // file it could not write.
+    if (!m_userSettingsFile.isEmpty() && tarvelo::IniName() == m_userSettingsFile)
+        tarvelo::MakeFolderFor(m_userSettingsFile);
+    tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
+}
+
 bool TMainForm::FormClose() {
     try {
-        tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
+        saveSettings();
     } catch (const std::exception& e) {
         tarvelo::ShowErrorBox(QString::fromUtf8(e.what()));
         return false;
@@ -557,7 +573,7 @@ bool TMainForm::FormClose() {
 }
 
 void TMainForm::N7Click(QObject*) {
-    tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
+    saveSettings();
 }
 
 void TMainForm::N8Click(QObject*) {

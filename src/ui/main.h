@@ -173,6 +173,7 @@ private:
     QPoint framePosition() const;
     void showSettingsMessage(const QString& text);
     void restoreSettings();
+    void saveSettings();
     void runChangeHandler(Handler handler, QObject* sender);
 
     std::unordered_map<std::string, QObject*> m_byName;
@@ -188,6 +189,9 @@ private:
     bool m_shownOnce = false;
     bool m_frameApplied = false;
     bool m_restoringSettings = false; // errors of restored edits are dropped
+    // The settings file in the user's configuration folder when the program
+    // started with it (its folder is made at the first save), else empty.
+    QString m_userSettingsFile;
     QMargins m_placedFrame;   // the frame extents the window was placed with
     QRect m_placedGeometry;   // and where that put it
 

@@ -7,6 +7,7 @@
 #include "pages.h"
 
 #include "about.h"
+#include "command_line.h"
 #include "param.h"
 #include "qt_translations.h"
 
@@ -15,15 +16,23 @@
 #include <QTimer>
 
 #include <csignal>
+#include <iostream>
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    // --help and --version answer without a display.
+    if (tarvelo::AnswerCommandLine(argc, argv, std::cout))
+        return 0;
     // Under a file size limit (ulimit -f) a write beyond it would end the
     // program, and every edit of the session with it; ignored, the write
     // fails and the save reports it like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     tarvelo::InstallQtTranslations(app);
+    // The desktop entry's name: launchers match the window to it.
+    QGuiApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TARVELO_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID));
 
     auto mainForm = std::make_unique<TMainForm>(); // sets MainForm, then runs FormCreate
     // The dialog's OK recalculates pages; an error there is shown, not thrown

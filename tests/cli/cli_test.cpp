@@ -93,15 +93,21 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"NotAnAssignment", "former LInEdit", 64, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The field list is read by help2man (the man page) and by the bash
+// completion: a page heading ending in a colon, then one "  FIELD=start"
+// line per field with its caption after a gap of at least two spaces.
 TEST(CliHelp, ListsPagesWithFieldsCaptionsAndStartTexts) {
     const Result r = RunCalc("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* expected : {"former (\"Каркас\")", "turns (\"Витки\")", "inductance (\"Индуктивность\")",
-                                 "single (\"Однослойная\")", "LInEdit=5100\tТребуемая индуктивность, [мкГн]",
-                                 "VitD2Edit=36\tДиаметр отверстия d2, [мм]", "OdnLengthEdit=10\tДлина, L [мм]",
-                                 "PlotnEdit=1\tПлотность намотки"})
+    for (const char* expected :
+         {"\nPage former (Каркас):\n  LInEdit=5100 ", "\nPage turns (Витки):\n",
+          "\nPage inductance (Индуктивность):\n", "\nPage single (Однослойная):\n",
+          "  Требуемая индуктивность, [мкГн]\n", "\n  VitD2Edit=36  ",
+          "  Диаметр отверстия d2, [мм]\n", "\n  OdnLengthEdit=10  ", "  Длина, L [мм]\n",
+          "\n  PlotnEdit=1  ", "  Плотность намотки\n"})
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected;
     EXPECT_NE(r.out.find("4 results printed"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\t'), std::string::npos) << "a tab in the help";
 }
 
 TEST(CliUsage, SaysWhatIsWrong) {

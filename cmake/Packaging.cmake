@@ -1,0 +1,29 @@
+# The Debian package (cpack -G DEB, see scripts/package): the installed
+# files of data/CMakeLists.txt under /usr, dependencies computed from the
+# binaries by dpkg-shlibdeps.
+set(CPACK_PACKAGE_NAME tarvelo)
+set(CPACK_PACKAGE_VENDOR "Tarvelo authors")
+set(CPACK_PACKAGE_CONTACT "Tarvelo authors <${TARVELO_MAIL}>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_HOMEPAGE_URL ${TARVELO_HOME})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The first line is the synopsis; the others, each indented by one space,
+# the long description (a lone "." is an empty line).
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"calculator for inductance coils
+ Tarvelo designs multi-layer and single-layer inductance coils. Its window,
+ in Russian, has four pages that recalculate as you type: the optimal
+ multi-layer coil of Brooks proportions for a required inductance, wire and
+ load resistance; the number of turns a given former needs; the turns and
+ inductance of a given multi-layer winding; and the inductance of a
+ single-layer coil. Insulation thickness and winding density can be set,
+ the inputs are kept between runs and in named files, and the window can be
+ printed.
+ .
+ The command tarvelo-calc runs the same calculations for scripts.")
+include(CPack)
