@@ -12,18 +12,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The first line is the synopsis; the others, each indented by one space,
-# the long description (a lone "." is an empty line).
+# The first line is the synopsis, the rest the long description; CPack
+# indents it and marks the empty line for the control file.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "calculator for inductance coils
- Tarvelo designs multi-layer and single-layer inductance coils. Its window,
- in Russian, has four pages that recalculate as you type: the optimal
- multi-layer coil of Brooks proportions for a required inductance, wire and
- load resistance; the number of turns a given former needs; the turns and
- inductance of a given multi-layer winding; and the inductance of a
- single-layer coil. Insulation thickness and winding density can be set,
- the inputs are kept between runs and in named files, and the window can be
- printed.
- .
- The command tarvelo-calc runs the same calculations for scripts.")
+Tarvelo designs multi-layer and single-layer inductance coils. Its window,
+in Russian, has four pages that recalculate as you type: the optimal
+multi-layer coil of Brooks proportions for a required inductance, wire and
+load resistance; the number of turns a given former needs; the turns and
+inductance of a given multi-layer winding; and the inductance of a
+single-layer coil. Insulation thickness and winding density can be set,
+the inputs are kept between runs and in named files, and the window can be
+printed.
+
+The command tarvelo-calc runs the same calculations for scripts.")
 include(CPack)
