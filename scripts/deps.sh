@@ -13,6 +13,10 @@ packages=(
   qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
   xvfb openbox xdotool wmctrl x11-utils imagemagick poppler-utils
   at-spi2-core python3-pyatspi dbus-x11
+  # installing: man pages from --help, the PNG icon, the checks of the
+  # installed files and of the Debian package
+  help2man librsvg2-bin desktop-file-utils appstream man-db groff-base
+  dpkg-dev file
 )
 
 missing=()
@@ -27,5 +31,15 @@ echo "Installing Debian packages: ${missing[*]}"
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Another installation may hold the dpkg lock for a while: wait for it.
+apt_get() {
+  local tries=0
+  until "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=120 "$@"; do
+    tries=$((tries + 1))
+    [ $tries -ge 5 ] && return 1
+    echo "apt-get $1 failed; trying again in 15 s" >&2
+    sleep 15
+  done
+}
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"

@@ -29,8 +29,9 @@ int main(int argc, char* argv[]) {
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     tarvelo::InstallQtTranslations(app);
-    // The desktop entry's name: launchers match the window to it.
-    QGuiApplication::setApplicationName(QStringLiteral("Tarvelo"));
+    // The window class (WM_CLASS) and the desktop entry launchers match the
+    // window to; the accessibility bus names the program after it too.
+    QGuiApplication::setApplicationName(QStringLiteral("tarvelo"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TARVELO_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID));
 

@@ -12,9 +12,11 @@ tarvelo-calc, the same engine on the command line.
 
 import argparse
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.dont_write_bytecode = True  # nothing lands in the source tree
@@ -542,6 +544,166 @@ def scenario_help(s, out):
     w.wait_exit()
 
 
+
+# ---- an installed program ----------------------------------------------
+
+APP_ID = "org.example.tarvelo.Tarvelo"
+E2E_USER = "tarvelo-e2e"
+
+
+def desktop_entry(path):
+    with open(path, encoding="utf-8") as f:
+        return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+
+
+def error_boxes(r):
+    return [n.name for n in r.walk() if n.getRoleName() in ("dialog", "alert")]
+
+
+def scenario_installed_user(s, out):
+    """Run by a user who cannot write the program's folder: the installed
+    program keeps what was typed in ~/.config/tarvelo/tarvelo.ini, making
+    the folder; a restart shows it; a copy in a folder the user cannot
+    write uses the same file. No error box on the way. Run by root, who can
+    write the folder, the installed program does the same and writes
+    nothing beside itself."""
+    w = s.w
+    root = os.geteuid() == 0
+    bin_dir = os.path.dirname(w.program)
+    check(root or not os.access(bin_dir, os.W_OK),
+          f"{bin_dir} can be written: the test proves nothing")
+    config = os.path.join(os.path.expanduser("~"), ".config", "tarvelo")
+    ini = os.path.join(config, "tarvelo.ini")
+    check(not os.path.exists(config), f"{config} exists before the first start")
+    before = sorted(os.listdir(bin_dir))
+
+    s.start()
+    r = s.r
+    # Launchers group the window with its desktop entry by the window class.
+    entry = desktop_entry(os.path.join(bin_dir, "..", "share", "applications",
+                                       f"{APP_ID}.desktop"))
+    xprop = subprocess.run(["xprop", "-id", w.window, "WM_CLASS"], env=w.env,
+                           capture_output=True, text=True, timeout=5).stdout
+    print(f"$ xprop WM_CLASS: {xprop.strip()}")
+    classes = [c.strip().strip('"') for c in xprop.split("=", 1)[1].split(",")]
+    check(classes[-1] == entry["StartupWMClass"],
+          f"the window's class {classes} is not StartupWMClass={entry['StartupWMClass']}")
+
+    s.wait_results("Витки", TURNS_AT_START)
+    s.type_into("Витки", "Длина намотки а, [мм]", "25")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="25"))
+    w.close_window()
+    w.wait_exit()  # an error box would have kept the window open
+    check(os.path.isfile(ini), f"closing wrote no {ini}")
+    sections, _ = read_ini(ini)
+    check(sections.get("VitAEdit") == {"Text": "25"}, f"[VitAEdit] is {sections.get('VitAEdit')}")
+    mode = os.stat(config).st_mode & 0o777
+    check(mode == 0o700, f"{config} was made with mode {mode:o}")
+    check(sorted(os.listdir(bin_dir)) == before, f"something was written into {bin_dir}")
+
+    # A restart shows it.
+    s.start()
+    check(r.edit_text("Витки", "Длина намотки а, [мм]") == "25", "VitAEdit not restored")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="25"))
+    check(error_boxes(r) == [], f"a box is open: {error_boxes(r)}")
+    w.close_window()
+    w.wait_exit()
+
+    if root:
+        return
+    # A copy in a folder the user cannot write keeps its settings in the
+    # same file.
+    w.program = s.portable
+    portable_dir = os.path.dirname(s.portable)
+    check(not os.access(portable_dir, os.W_OK), f"{portable_dir} can be written")
+    s.start()
+    check(r.edit_text("Витки", "Длина намотки а, [мм]") == "25",
+          "the copy did not read the configuration folder's file")
+    s.type_into("Витки", "Длина намотки а, [мм]", "30")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="30"))
+    w.close_window()
+    w.wait_exit()
+    sections, _ = read_ini(ini)
+    check(sections.get("VitAEdit") == {"Text": "30"}, f"[VitAEdit] is {sections.get('VitAEdit')}")
+    check(os.listdir(portable_dir) == ["tarvelo"], f"written beside the copy: {os.listdir(portable_dir)}")
+
+
+def run_installed(args):
+    """Installs the build tree into a scratch DESTDIR and runs
+    scenario_installed_user there: as a user made for it when root (root
+    may write anywhere), else as the current user with the folders made
+    read-only and a scratch home (so that the user's own settings stay
+    untouched)."""
+    import pwd
+    scratch = tempfile.mkdtemp(prefix="tarvelo-e2e-installed-")
+    try:
+        os.chmod(scratch, 0o755)
+        r = subprocess.run(["cmake", "--install", args.build, "--prefix", "/usr"],
+                           env=dict(os.environ, DESTDIR=os.path.join(scratch, "root")),
+                           capture_output=True, text=True, timeout=300)
+        check(r.returncode == 0, f"cmake --install failed:\n{r.stdout}{r.stderr}")
+        prefix = os.path.join(scratch, "root", "usr")
+        portable_dir = os.path.join(scratch, "portable")
+        os.mkdir(portable_dir)
+        shutil.copy2(os.path.join(prefix, "bin", "tarvelo"), portable_dir)
+        # The scripts and the leak suppressions, where the user can read them.
+        here = os.path.dirname(os.path.abspath(__file__))
+        scripts = os.path.join(scratch, "e2e")
+        os.mkdir(scripts)
+        for name in ("tarvelo_e2e.py", "world.py", "reader.py"):
+            shutil.copy(os.path.join(here, name), scripts)
+        shutil.copy(os.path.join(here, "..", "lsan.supp"), scratch)
+        out = os.path.join(scratch, "out")
+        os.mkdir(out)
+
+        env = dict(os.environ)
+        env.pop("XDG_CONFIG_HOME", None)
+        env["LSAN_OPTIONS"] = f"suppressions={scratch}/lsan.supp:print_suppressions=0"
+        runs = []  # (who, command prefix, environment)
+        if os.geteuid() == 0:
+            if subprocess.run(["id", E2E_USER], capture_output=True).returncode != 0:
+                r = subprocess.run(["useradd", "-m", "-s", "/bin/sh", E2E_USER],
+                                   capture_output=True, text=True, timeout=60)
+                check(r.returncode == 0, f"useradd failed: {r.stderr}")
+            user = pwd.getpwnam(E2E_USER)
+            shutil.rmtree(os.path.join(user.pw_dir, ".config", "tarvelo"), ignore_errors=True)
+            os.chown(out, user.pw_uid, user.pw_gid)
+            runs.append((f"user {E2E_USER}", ["runuser", "-u", E2E_USER, "--"],
+                         dict(env, HOME=user.pw_dir, USER=E2E_USER, LOGNAME=E2E_USER)))
+            # Root too, with a home of its own so that root's settings stay.
+            root_home = os.path.join(scratch, "root-home")
+            os.mkdir(root_home)
+            runs.append(("root", [], dict(env, HOME=root_home)))
+        else:
+            home = os.path.join(scratch, "home")
+            os.mkdir(home)
+            for folder in (os.path.join(prefix, "bin"), portable_dir):
+                os.chmod(folder, 0o555)
+            runs.append(("the current user", [], dict(env, HOME=home)))
+        for who, prefix_argv, run_env in runs:
+            argv = prefix_argv + [
+                "env", *[f"{k}={v}" for k, v in run_env.items()],
+                sys.executable, os.path.join(scripts, "tarvelo_e2e.py"), "installed-user",
+                "--program", os.path.join(prefix, "bin", "tarvelo"),
+                "--calc", os.path.join(prefix, "bin", "tarvelo-calc"),
+                "--portable", os.path.join(portable_dir, "tarvelo"),
+                "--out", out, "--timeout", str(args.timeout // len(runs) - 10)]
+            print(f"running as {who}, HOME={run_env['HOME']}", flush=True)
+            # The environment goes through env(1): runuser would reset some of it.
+            status = subprocess.run(argv, env=run_env, timeout=args.timeout).returncode
+            for name in os.listdir(out):
+                shutil.copy(os.path.join(out, name), args.out)
+            if status != 0:
+                return status
+        return 0
+    finally:
+        for folder in (os.path.join(scratch, "root", "usr", "bin"),
+                       os.path.join(scratch, "portable")):
+            if os.path.isdir(folder):
+                os.chmod(folder, 0o755)
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
 SCENARIOS = {
     "start": scenario_start,
     "typing-point": lambda s, out: scenario_typing(s, out, "."),
@@ -553,6 +715,7 @@ SCENARIOS = {
     "large-inductance": scenario_large_inductance,
     "many-keystrokes": scenario_many_keystrokes,
     "help": scenario_help,
+    "installed-user": scenario_installed_user,
 }
 # Qt takes the decimal separator from its own locale data, named by LC_ALL,
 # whether or not the system has that locale installed.
@@ -582,8 +745,10 @@ def report_state(session):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("scenario", choices=sorted(SCENARIOS) + ["installed"])
     parser.add_argument("--program", required=True)
+    parser.add_argument("--build", help="installed: the build tree to install")
+    parser.add_argument("--portable", help="installed-user: a copy of the program")
     parser.add_argument("--calc", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--timeout", type=int, default=170)
@@ -596,10 +761,20 @@ def main():
     signal.alarm(args.timeout)
 
     os.makedirs(args.out, exist_ok=True)
+    if args.scenario == "installed":
+        try:
+            return run_installed(args)
+        except Failure as e:
+            print(f"FAILED: {e}", file=sys.stderr)
+            return 1
+        finally:
+            signal.alarm(0)
     world = World(args.program, args.out, args.scenario,
                   locale=LOCALES.get(args.scenario, "C.UTF-8"),
-                  small_disk=args.scenario in SMALL_DISK)
+                  small_disk=args.scenario in SMALL_DISK,
+                  copy_program=args.scenario != "installed-user")
     session = Session(world, args.calc)
+    session.portable = args.portable
     try:
         with world:
             try:

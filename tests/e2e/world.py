@@ -56,11 +56,15 @@ def check(condition, message):
 
 
 class World:
-    def __init__(self, program, out_dir, name, locale="C.UTF-8", small_disk=False):
+    def __init__(self, program, out_dir, name, locale="C.UTF-8", small_disk=False,
+                 copy_program=True):
         """small_disk: the program (and so its settings file) lives on a
         file system of its own, a tmpfs with about a mebibyte to spare, that
-        fill_disk() fills; it needs root."""
+        fill_disk() fills; it needs root. copy_program=False runs the
+        program where it is (an installed one), with no settings file
+        beside it to look at (ini is None)."""
         self.program_source = program
+        self.copy_program = copy_program
         self.small_disk = small_disk
         self.disk = None
         self.out_dir = out_dir
@@ -79,9 +83,12 @@ class World:
             program_dir = self.dir
             if self.small_disk:
                 program_dir = self._mount_small_disk()
-            self.program = os.path.join(program_dir, "tarvelo")
-            shutil.copy2(self.program_source, self.program)
-            self.ini = self.program + ".ini"
+            if self.copy_program:
+                self.program = os.path.join(program_dir, "tarvelo")
+                shutil.copy2(self.program_source, self.program)
+                self.ini = self.program + ".ini"
+            else:
+                self.program, self.ini = self.program_source, None
             self._start_display()
             self._start_window_manager()
             self._start_buses()

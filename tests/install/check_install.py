@@ -121,7 +121,7 @@ def check_validators(share):
 
     entry = desktop_entry(desktop)
     for key, value in [("Type", "Application"), ("Exec", "tarvelo"), ("Icon", APP_ID),
-                       ("Terminal", "false"), ("StartupWMClass", "Tarvelo"),
+                       ("Terminal", "false"), ("StartupWMClass", "tarvelo"),
                        ("Categories", "Science;Electronics;Engineering;")]:
         check(entry.get(key) == value, f"the desktop entry's {key} is {entry.get(key)!r}")
     for key in ("Name", "GenericName", "Comment", "Keywords"):
