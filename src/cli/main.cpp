@@ -51,9 +51,9 @@ int CaseExit(cli::Status status) {
 void PrintHelp() {
     std::cout
         << "Usage: tarvelo-calc PAGE [--separator C] [--attenuation] [FIELD=TEXT ...]\n"
-           "       tarvelo-calc --json|--csv [--separator C] PAGE [--attenuation] [FIELD=TEXT "
+           "  or:  tarvelo-calc --json|--csv [--separator C] PAGE [--attenuation] [FIELD=TEXT "
            "...]\n"
-           "       tarvelo-calc --batch --json|--csv [--separator C] < CASES\n"
+           "  or:  tarvelo-calc --batch --json|--csv [--separator C] < CASES\n"
            "\n"
            "Calculates one page of Tarvelo and prints its result labels, one a line.\n"
            "A field not given keeps its start text; TEXT is taken as typed.\n"
@@ -106,21 +106,6 @@ void PrintHelp() {
            "whatever the locale; fields holding a comma, a quote or a line break are\n"
            "quoted, a quote doubled.\n"
            "\n"
-           "Examples:\n"
-           "The optimal coil for 200 µH of 0.3 mm wire with a load of 50 Ω:\n"
-           "  tarvelo-calc former LInEdit=200 DiamInEdit=0.3 REdit=50\n"
-           "The turns for 100 µH on a former of 10 mm bore, wound 10 mm long:\n"
-           "  tarvelo-calc turns VitLEdit=100 VitAEdit=10 VitDiamEdit=0.5 VitD2Edit=10\n"
-           "A winding of 0.3 mm wire with 0.02 mm insulation, 10 x 5 mm on a 20 mm bore:\n"
-           "  tarvelo-calc inductance AEdit=10 TiEdit=5 D2Edit=20 DiamEdit=0.3 IsoEdit=0.02\n"
-           "12 turns, 8 mm across and 15,5 mm long, typed with a decimal comma:\n"
-           "  tarvelo-calc single --separator , OdnVitEdit=12 OdnDiamEdit=8 OdnLengthEdit=15,5\n"
-           "A design table, the single-layer inductance for 10 to 50 turns:\n"
-           "  tarvelo-calc --csv single OdnVitEdit=10:50:10 OdnDiamEdit=20\n"
-           "A batch from a file, the turns for 100, 220 and 470 uH on the start former:\n"
-           "  printf 'turns VitLEdit=%s\\n' 100 220 470 > cases.txt\n"
-           "  tarvelo-calc --batch --json < cases.txt\n"
-           "\n"
            "Pages, with each field's start text and caption, and the result labels\n"
            "with the unit of their values:\n";
     // Each page under a heading, its fields as FIELD=start text with the
@@ -145,6 +130,20 @@ void PrintHelp() {
         }
         std::cout << "\n";
     }
+    std::cout << "\n"
+           "Examples:\n"
+           "The optimal coil for 200 µH of 0.3 mm wire with a load of 50 Ω:\n"
+           "  tarvelo-calc former LInEdit=200 DiamInEdit=0.3 REdit=50\n"
+           "The turns for 100 µH on a former of 10 mm bore, wound 10 mm long:\n"
+           "  tarvelo-calc turns VitLEdit=100 VitAEdit=10 VitDiamEdit=0.5 VitD2Edit=10\n"
+           "A winding of 0.3 mm wire with 0.02 mm insulation, 10 x 5 mm on a 20 mm bore:\n"
+           "  tarvelo-calc inductance AEdit=10 TiEdit=5 D2Edit=20 DiamEdit=0.3 IsoEdit=0.02\n"
+           "12 turns, 8 mm across and 15,5 mm long, typed with a decimal comma:\n"
+           "  tarvelo-calc single --separator , OdnVitEdit=12 OdnDiamEdit=8 OdnLengthEdit=15,5\n"
+           "A design table, the single-layer inductance for 10 to 50 turns:\n"
+           "  tarvelo-calc --csv single OdnVitEdit=10:50:10 OdnDiamEdit=20\n"
+           "A batch on standard input, the turns for 100, 220 and 470 uH on the start former:\n"
+           "  printf 'turns VitLEdit=%s\\n' 100 220 470 | tarvelo-calc --batch --json\n";
 }
 
 char LocaleSeparator() {
