@@ -2,6 +2,7 @@
 
 #include "about_settings.h"
 #include "desktop_open.h"
+#include "dialog_owner.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -52,6 +53,7 @@ TAboutForm::TAboutForm(QWidget* mainWindow)
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_mainWindow(mainWindow) {
     setObjectName("AboutForm");
+    new tarvelo::StayWithOwner(this, mainWindow);
     setWindowTitle(QStringLiteral("О программе"));
     QFont base = mainWindow ? mainWindow->font() : font();
     base.setPixelSize(11);

@@ -5,6 +5,7 @@ add_library(tarvelo_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/about.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_open.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_placement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dialog_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_translations.cpp)
 target_include_directories(tarvelo_dialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(tarvelo_dialogs PUBLIC Qt6::Widgets Qt6::Gui PRIVATE Qt6::Svg)

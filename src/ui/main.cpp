@@ -66,6 +66,10 @@ void SetMessageBoxRunner(MessageBoxRunner runner) {
 }
 
 void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
+    // A message raised while a dialog is up (the recalculations of the
+    // winding-parameters dialog's OK) belongs over that dialog.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        parent = modal;
     QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     if (Runner())

@@ -1,5 +1,7 @@
 #include "param.h"
 
+#include "dialog_owner.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QIcon>
@@ -46,12 +48,16 @@ char32_t TypedCharacter(const QKeyEvent* event) {
 
 TParamForm::TParamForm(QWidget* mainWindow, QLineEdit* mainIsoEdit, QLineEdit* mainPlotnEdit,
                        PageHandler calcOptRazmF, PageHandler calcIndF, KeyFilter checkKey)
-    : QDialog(mainWindow, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+    // A dialog of the main window (transient for it, kept above it with the
+    // messages of its OK), framed as an ordinary sizeable window.
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                              Qt::WindowCloseButtonHint),
       m_mainWindow(mainWindow), m_mainIsoEdit(mainIsoEdit), m_mainPlotnEdit(mainPlotnEdit),
       m_calcOptRazmF(std::move(calcOptRazmF)), m_calcIndF(std::move(calcIndF)),
       m_checkKey(std::move(checkKey)) {
     setObjectName("ParamForm");
+    new tarvelo::StayWithOwner(this, mainWindow);
     setWindowTitle(QStringLiteral("Параметры намотки"));
     // A window does not inherit its parent's font by itself.
     if (mainWindow)

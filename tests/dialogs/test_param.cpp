@@ -83,6 +83,7 @@ private slots:
     void firstShowingCentredOverMain();
     void laterShowingsStayWhereLeft();
     void modalShowingEndsAcceptedByOk();
+    void staysWithTheMainWindow();
 };
 
 void TestParamForm::copiesMainFieldsAtCreationOnly() {
@@ -341,6 +342,37 @@ void TestParamForm::modalShowingEndsAcceptedByOk() {
     QVERIFY(clicked);
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(main.log, (QStringList{"CalcOptRazmF:0|1", "CalcIndF:0|1"}));
+}
+
+// A dialog of the main window, minimised with it and restored with it, so
+// that a modal dialog nobody can see never blocks the window (the window
+// manager's part is tested end to end, e2e_dialogs).
+void TestParamForm::staysWithTheMainWindow() {
+    FakeMain main("0", "1");
+    auto dlg = main.makeDialog();
+    QCOMPARE(dlg->windowType(), Qt::Dialog); // transient for its parent
+    QCOMPARE(dlg->parentWidget(), &main.window);
+    const Qt::WindowFlags frame = dlg->windowFlags();
+    QVERIFY(frame & Qt::WindowMinimizeButtonHint);
+    QVERIFY(frame & Qt::WindowMaximizeButtonHint);
+    QVERIFY(frame & Qt::WindowCloseButtonHint);
+
+    main.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main.window));
+    dlg->setModal(true);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    dlg->showMinimized();
+    QTRY_VERIFY(main.window.isMinimized());
+    main.window.showNormal();
+    QTRY_VERIFY(!dlg->isMinimized());
+    QVERIFY(dlg->isVisible());
+    // A hidden dialog stays hidden whatever the main window does.
+    dlg->hide();
+    main.window.showMinimized();
+    main.window.showNormal();
+    QTRY_VERIFY(!main.window.isMinimized());
+    QVERIFY(!dlg->isVisible());
 }
 
 QTEST_MAIN(TestParamForm)

@@ -13,6 +13,7 @@ tarvelo-calc, the same engine on the command line.
 import argparse
 import os
 import shutil
+import re
 import signal
 import subprocess
 import sys
@@ -703,6 +704,134 @@ def run_installed(args):
                 os.chmod(folder, 0o755)
         shutil.rmtree(scratch, ignore_errors=True)
 
+# What a program asks of the window manager in _MOTIF_WM_HINTS.
+MWM_RESIZE, MWM_MINIMISE, MWM_MAXIMISE, MWM_CLOSE = 0x2, 0x8, 0x10, 0x20  # functions
+MWM_DECOR_MINIMISE, MWM_DECOR_MAXIMISE = 0x20, 0x40  # buttons
+
+
+def size_fixed(w, wid):
+    hints = w.xprop(wid, "WM_NORMAL_HINTS") or ""
+    low = re.search(r"minimum size: (\d+) by (\d+)", hints)
+    high = re.search(r"maximum size: (\d+) by (\d+)", hints)
+    return bool(low and high and low.groups() == high.groups())
+
+
+def check_dialog_of(w, wid, main, what):
+    check(w.transient_for(wid) == main,
+          f"{what} is transient for {w.transient_for(wid)}, not for the main window {main:#x}")
+    types = w.window_types(wid)
+    check(types and types[0] == "_NET_WM_WINDOW_TYPE_DIALOG", f"{what} is typed {types}")
+
+
+def check_on_top(w, order, what):
+    """order: windows that must be stacked in this order, the last on top."""
+    stack = w.stacking()
+    check(all(x in stack for x in order) and
+          [x for x in stack if x in order] == order and stack[-1] == order[-1],
+          f"{what}: the stacking order is {[hex(x) for x in stack]}, "
+          f"not {[hex(x) for x in order]} with the last on top")
+
+
+def scenario_dialogs(s, out):
+    """The winding-parameters dialog and the About box belong to the main
+    window: transient for it, typed as dialogs, with the frames they ask
+    for; the density message comes over the dialog; a minimised dialog
+    goes with the program and comes back when the window is restored."""
+    w = s.w
+    s.start()
+    r = s.r
+    main = int(w.window)
+    s.wait_results("Витки", TURNS_AT_START)
+    name = os.path.basename(w.program).split(".")[0]
+    app_title = name[:1] + name[1:].lower()  # the application's title
+
+    # The winding-parameters dialog: an ordinary sizeable frame with
+    # minimise, maximise and close.
+    s.menu("Опции", "Параметры намотки")
+    param = w.wait_window("Параметры намотки")
+    check_dialog_of(w, param, main, "the winding-parameters dialog")
+    functions, buttons = w.motif_hints(param)
+    for bit, name in [(MWM_RESIZE, "resizing"), (MWM_MINIMISE, "minimising"),
+                      (MWM_MAXIMISE, "maximising"), (MWM_CLOSE, "closing")]:
+        check(functions & bit, f"the dialog does not ask for {name}")
+    check(buttons & MWM_DECOR_MINIMISE and buttons & MWM_DECOR_MAXIMISE,
+          f"the dialog asks for no minimise or maximise button ({buttons:#x})")
+    check(not size_fixed(w, param), "the dialog's size is fixed")
+    actions = w.allowed_actions(param)
+    for action in ("RESIZE", "MINIMIZE", "MAXIMIZE_HORZ", "CLOSE"):
+        check(f"_NET_WM_ACTION_{action}" in actions, f"the window manager allows {actions}")
+    check_on_top(w, [main, param], "the dialog")
+
+    # Density below 1: each of the two recalculations shows its message over
+    # the dialog, which stays on screen until they are answered.
+    dialog = wait_for("the dialog on the accessibility bus",
+                      lambda: r.one("dialog", "Параметры намотки"))
+    s.type_into_node(r.one("text", "Плотность намотки", dialog), "0.5")
+    w.click_at(*r.centre(r.one("push button", "OK", dialog)))
+    message = "Плотность намотки не может быть менее 1"
+    for page in ("Каркас", "Индуктивность"):
+        box = w.wait_window(app_title)
+        check(w.transient_for(box) == param,
+              f"the message for {page!r} is transient for {w.transient_for(box)}, "
+              f"not for the dialog {param:#x}")
+        check_on_top(w, [main, param, box], f"the message for {page!r}")
+        check(w.wm_state(param) == "Normal", "the dialog left the screen under the message")
+        node = wait_for("the message on the accessibility bus", lambda: next(
+            (n for n in r.walk() if n.getRoleName() in ("dialog", "alert")
+             and n.name == app_title and message in [l.name for l in r.walk(n)]), None))
+        if page == "Каркас":
+            shot = os.path.join(out, "e2e-density-message.png")
+            w.screenshot(shot)
+            print(f"screenshot: {shot}")
+        w.click_at(*r.centre(r.one("push button", "OK", node)))
+        wait_for("the message to go", lambda: box not in w.find_windows(app_title), timeout=10)
+    wait_for("the dialog to close", lambda: not w.find_windows("Параметры намотки"))
+    check(s.results("Каркас") == START_CAPTIONS["Каркас"], "the former page got results")
+
+    # Minimising the modal dialog takes the program with it; restoring the
+    # main window brings the dialog back over it, and it still answers.
+    s.menu("Опции", "Параметры намотки")
+    param = w.wait_window("Параметры намотки")
+    w.minimise(param)
+    wait_for("the dialog to be minimised", lambda: w.wm_state(param) == "Iconic")
+    wait_for("the main window to be minimised with it", lambda: w.wm_state(main) == "Iconic")
+    w.activate(main)
+    wait_for("both windows back", lambda: w.wm_state(main) == w.wm_state(param) == "Normal")
+    wait_for("the dialog over the main window",
+             lambda: [x for x in w.stacking() if x in (main, param)] == [main, param])
+    wait_for("the dialog to be active", lambda: w.active_window() == param)
+    subprocess.run(["wmctrl", "-i", "-c", hex(param)], env=w.env, check=True, timeout=5)
+    wait_for("the dialog to close", lambda: not w.find_windows("Параметры намотки"))
+
+    # The About box: a fixed dialog frame with a close button only; the same
+    # rules when it is minimised (the window manager may still offer it).
+    s.menu("Помощь", "О программе")
+    about = w.wait_window("О программе")
+    check_dialog_of(w, about, main, "the About box")
+    functions, buttons = w.motif_hints(about)
+    check(functions & MWM_CLOSE, "the About box asks for no close button")
+    check(not functions & (MWM_MINIMISE | MWM_MAXIMISE) and
+          not buttons & (MWM_DECOR_MINIMISE | MWM_DECOR_MAXIMISE),
+          f"the About box asks for minimise or maximise ({functions:#x}, {buttons:#x})")
+    check(size_fixed(w, about), "the About box can be resized")
+    actions = w.allowed_actions(about)
+    check(not {"_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ"} & actions,
+          f"the window manager allows {actions}")
+    check_on_top(w, [main, about], "the About box")
+    w.minimise(about)
+    wait_for("the main window to be minimised with the About box",
+             lambda: w.wm_state(main) == "Iconic")
+    w.activate(main)
+    wait_for("both windows back", lambda: w.wm_state(main) == w.wm_state(about) == "Normal")
+    wait_for("the About box over the main window",
+             lambda: [x for x in w.stacking() if x in (main, about)] == [main, about])
+    box = wait_for("the About box on the accessibility bus", lambda: r.one("dialog", "О программе"))
+    w.click_at(*r.centre(r.one("push button", "OK", box)))
+    wait_for("the About box to close", lambda: not w.find_windows("О программе"))
+
+    w.close_window()
+    w.wait_exit()
+
 
 SCENARIOS = {
     "start": scenario_start,
@@ -716,6 +845,7 @@ SCENARIOS = {
     "many-keystrokes": scenario_many_keystrokes,
     "help": scenario_help,
     "installed-user": scenario_installed_user,
+    "dialogs": scenario_dialogs,
 }
 # Qt takes the decimal separator from its own locale data, named by LC_ALL,
 # whether or not the system has that locale installed.

@@ -268,6 +268,80 @@ class World:
         wait_for("the window to settle", settled, timeout=30, interval=0.2)
         return looks[-1]
 
+    # ---- the window manager's view ----------------------------------------
+
+    def find_windows(self, title):
+        """Ids of the mapped windows called exactly title."""
+        r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                            f"^{re.escape(title)}$"],
+                           env=self.env, capture_output=True, text=True, timeout=5)
+        return [int(i) for i in r.stdout.split()]
+
+    def wait_window(self, title, timeout=20):
+        """The one mapped window called title, once the window manager has
+        framed it."""
+        def framed():
+            ids = self.find_windows(title)
+            return ids[0] if len(ids) == 1 and self.xprop(ids[0], "_NET_FRAME_EXTENTS") else None
+        return wait_for(f"the window {title!r}", framed, timeout=timeout)
+
+    def xprop(self, wid, name):
+        """What xprop prints for one property of a window after its name
+        (and "=" or ":"), or None when the window does not have it."""
+        out = subprocess.run(["xprop", "-id", str(wid), name], env=self.env,
+                             capture_output=True, text=True, timeout=5).stdout.strip()
+        m = re.match(rf"{re.escape(name)}(\([^)]*\))?\s*[=:]\s*(.*)", out, re.S)
+        if not m or m.group(2).startswith("not found") or m.group(2).startswith("no such"):
+            return None
+        return m.group(2).strip()
+
+    def transient_for(self, wid):
+        m = re.search(r"0x[0-9a-f]+", self.xprop(wid, "WM_TRANSIENT_FOR") or "")
+        return int(m.group(0), 16) if m else None
+
+    def window_types(self, wid):
+        return [t.strip() for t in (self.xprop(wid, "_NET_WM_WINDOW_TYPE") or "").split(",")]
+
+    def allowed_actions(self, wid):
+        """What the window manager lets the user do with the window."""
+        return {t.strip() for t in (self.xprop(wid, "_NET_WM_ALLOWED_ACTIONS") or "").split(",")}
+
+    def motif_hints(self, wid):
+        """(functions, decorations) the program asks for in _MOTIF_WM_HINTS."""
+        value = self.xprop(wid, "_MOTIF_WM_HINTS")
+        check(value, f"window {wid:#x} has no _MOTIF_WM_HINTS")
+        fields = [int(v.strip(), 16) for v in value.split(",")]
+        return fields[1], fields[2]
+
+    def wm_state(self, wid):
+        """"Normal", "Iconic", or "Withdrawn" when the window is unmapped."""
+        out = subprocess.run(["xprop", "-id", str(wid), "WM_STATE"], env=self.env,
+                             capture_output=True, text=True, timeout=5).stdout
+        m = re.search(r"window state: (\w+)", out)
+        return m.group(1) if m else "Withdrawn"
+
+    def stacking(self):
+        """The managed windows in their stacking order, bottom first."""
+        out = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=self.env,
+                             capture_output=True, text=True, timeout=5).stdout
+        return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", out)]
+
+    def active_window(self):
+        out = subprocess.run(["xprop", "-root", "_NET_ACTIVE_WINDOW"], env=self.env,
+                             capture_output=True, text=True, timeout=5).stdout
+        m = re.search(r"0x[0-9a-f]+", out)
+        return int(m.group(0), 16) if m else None
+
+    def minimise(self, wid):
+        """Asks the window manager to minimise a window, as its button does."""
+        self.xdotool("windowminimize", str(wid))
+
+    def activate(self, wid):
+        """Brings a window back to the front the way a task bar does."""
+        r = subprocess.run(["wmctrl", "-i", "-a", hex(wid)], env=self.env, capture_output=True,
+                           timeout=5)
+        check(r.returncode == 0, f"wmctrl could not activate {wid:#x}")
+
     def running(self):
         return self.app is not None and self.app.poll() is None
 

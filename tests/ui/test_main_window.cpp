@@ -60,6 +60,7 @@ struct Box {
     QMessageBox::Icon icon;
     QString title, text;
     int buttons;
+    QWidget* parent = nullptr;
 };
 
 // The page a calculation belongs to, found from the first label it writes.
@@ -143,7 +144,8 @@ private slots:
         QFile::remove(QCoreApplication::applicationDirPath() +
                       QStringLiteral("/test_main_window.ini"));
         tarvelo::SetMessageBoxRunner([this](QMessageBox& box) {
-            boxes.push_back({box.icon(), box.windowTitle(), box.text(), int(box.buttons().size())});
+            boxes.push_back({box.icon(), box.windowTitle(), box.text(), int(box.buttons().size()),
+                             box.parentWidget()});
             if (boxes.size() > expectedBoxes.size())
                 unexpected << QStringLiteral("message box: ") + box.text();
         });
@@ -933,6 +935,35 @@ private slots:
     // F1 from inside an edit of either outer page, and the menu item: each
     // asks the desktop once for the help that comes with the program (here
     // the copy staged in the build tree), and types nothing.
+    // The messages of the winding-parameters dialog's OK come over the
+    // dialog, which is still on screen; other messages over the window.
+    void messagesOfOkComeOverTheDialog() {
+        TParamForm param(
+            form.get(), find<QLineEdit>("IsoEdit"), find<QLineEdit>("PlotnEdit"),
+            [this](QObject* s) { form->CalcOptRazmF(s); },
+            [this](QObject* s) { form->CalcIndF(s); },
+            [this](char32_t k) { return form->CheckKey(k); });
+        showForm();
+        param.PlotnEdit->setText(QStringLiteral("0,5"));
+        expectedBoxes.resize(2);
+        QTimer::singleShot(0, &param, [&] { QTest::mouseClick(param.BitBtn1, Qt::LeftButton); });
+        QTimer watchdog; // should OK not end the showing
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, &param, [&] { param.done(-1); });
+        watchdog.start(5000);
+        QCOMPARE(param.exec(), int(QDialog::Accepted));
+        QCOMPARE(boxes.size(), std::size_t(2));
+        for (const Box& box : boxes) {
+            QCOMPARE(box.text, QStringLiteral("Плотность намотки не может быть менее 1"));
+            QCOMPARE(box.parent, static_cast<QWidget*>(&param));
+        }
+        boxes.clear();
+        expectedBoxes.resize(1);
+        form->CalcOptRazmF(find<QLineEdit>("LInEdit"));
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].parent, static_cast<QWidget*>(form.get()));
+    }
+
     void helpOpensTheHelpDocument() {
         const QString document = tarvelo::FindHelpDocument();
         QVERIFY2(QFileInfo(document).isFile(), qPrintable(document));
