@@ -12,8 +12,8 @@ tarvelo-calc, the same engine on the command line.
 
 import argparse
 import os
-import shutil
 import re
+import shutil
 import signal
 import subprocess
 import sys
