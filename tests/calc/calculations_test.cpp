@@ -259,6 +259,8 @@ struct FaultCase {
     const char* message;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class FormerFaults : public ::testing::TestWithParam<FaultCase> {};
 
 // The former page lets a fault escape to the window's error box, and no

@@ -11,10 +11,15 @@ using namespace calc;
 namespace {
 
 struct ParseCase {
+    const char* name;
     const char* text;
     char separator;
     long double expected;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name << " \"" << c.text << "\" separator '" << c.separator << "'";
+}
 
 class ParseNumberValid : public ::testing::TestWithParam<ParseCase> {};
 
@@ -25,17 +30,23 @@ TEST_P(ParseNumberValid, ReadsTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseNumberValid,
-    ::testing::Values(ParseCase{"  12.5  ", '.', 12.5L}, ParseCase{".", '.', 0.0L},
-                      ParseCase{"5.", '.', 5.0L}, ParseCase{".5", '.', 0.5L},
-                      ParseCase{"1e3", '.', 1000.0L}, ParseCase{"1E", '.', 1.0L},
-                      ParseCase{"1e499", '.', 1e499L}, ParseCase{"1e0500", '.', 1e500L},
-                      ParseCase{"-2.5e-3", '.', -0.0025L}, ParseCase{"+7", '.', 7.0L},
-                      ParseCase{"1,5", ',', 1.5L}, ParseCase{",", ',', 0.0L},
-                      ParseCase{"0.1", '.', 0.1L}, ParseCase{"5100", '.', 5100.0L},
-                      ParseCase{"000123.4500", '.', 123.45L},
-                      // beyond the exact fast path: 20 digits, a large scale
-                      ParseCase{"12345678901234567890", '.', 12345678901234567890.0L},
-                      ParseCase{"1e-30", '.', 1e-30L}, ParseCase{"1e-4999", '.', 0.0L}));
+    ::testing::Values(
+        ParseCase{"SpacesAround", "  12.5  ", '.', 12.5L},
+        ParseCase{"SeparatorAlone", ".", '.', 0.0L}, ParseCase{"SeparatorLast", "5.", '.', 5.0L},
+        ParseCase{"SeparatorFirst", ".5", '.', 0.5L}, ParseCase{"Exponent", "1e3", '.', 1000.0L},
+        ParseCase{"ExponentWithoutDigits", "1E", '.', 1.0L},
+        ParseCase{"LargeExponent", "1e499", '.', 1e499L},
+        ParseCase{"ExponentLeadingZero", "1e0500", '.', 1e500L},
+        ParseCase{"NegativeNegativeExponent", "-2.5e-3", '.', -0.0025L},
+        ParseCase{"PlusSign", "+7", '.', 7.0L}, ParseCase{"Comma", "1,5", ',', 1.5L},
+        ParseCase{"CommaAlone", ",", ',', 0.0L}, ParseCase{"OneTenth", "0.1", '.', 0.1L},
+        ParseCase{"Integer", "5100", '.', 5100.0L},
+        ParseCase{"LeadingAndTrailingZeros", "000123.4500", '.', 123.45L},
+        // beyond the exact fast path: 20 digits, a large scale
+        ParseCase{"TwentyDigits", "12345678901234567890", '.', 12345678901234567890.0L},
+        ParseCase{"SmallExponent", "1e-30", '.', 1e-30L},
+        ParseCase{"UnderflowToZero", "1e-4999", '.', 0.0L}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class ParseNumberInvalid : public ::testing::TestWithParam<ParseCase> {};
 
@@ -44,20 +55,28 @@ TEST_P(ParseNumberInvalid, RaisesConversionError) {
     EXPECT_THROW(ParseNumber(c.text, c.separator), ConversionError) << '"' << c.text << '"';
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ParseNumberInvalid,
-                         ::testing::Values(ParseCase{"1e5000", '.', 0}, ParseCase{"1,5", '.', 0},
-                                           ParseCase{"1.5", ',', 0}, ParseCase{"", '.', 0},
-                                           ParseCase{"   ", '.', 0}, ParseCase{"-", '.', 0},
-                                           ParseCase{"e5", '.', 0}, ParseCase{"1\t", '.', 0},
-                                           ParseCase{"1 000", '.', 0}, ParseCase{"1.2.3", '.', 0},
-                                           ParseCase{"- 5", '.', 0}, ParseCase{"1e99999", '.', 0},
-                                           ParseCase{"9e4932", '.', 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseNumberInvalid,
+    ::testing::Values(
+        ParseCase{"ExponentBeyondRange", "1e5000", '.', 0},
+        ParseCase{"CommaForPoint", "1,5", '.', 0}, ParseCase{"PointForComma", "1.5", ',', 0},
+        ParseCase{"Empty", "", '.', 0}, ParseCase{"OnlySpaces", "   ", '.', 0},
+        ParseCase{"SignAlone", "-", '.', 0}, ParseCase{"NoMantissa", "e5", '.', 0},
+        ParseCase{"Tab", "1\t", '.', 0}, ParseCase{"InnerSpace", "1 000", '.', 0},
+        ParseCase{"TwoSeparators", "1.2.3", '.', 0}, ParseCase{"SpaceAfterSign", "- 5", '.', 0},
+        ParseCase{"HugeExponent", "1e99999", '.', 0}, ParseCase{"AboveTheRange", "9e4932", '.', 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FormatCase {
+    const char* name;
     long double value;
     const char* two;   // decimals 2
     const char* three; // decimals 3
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FormatResultTable : public ::testing::TestWithParam<FormatCase> {};
 
@@ -71,19 +90,24 @@ TEST_P(FormatResultTable, GivesTheLabelText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FormatResultTable,
-    ::testing::Values(FormatCase{0, "0.00", "0.000"}, FormatCase{0.5L, "0.50", "0.500"},
-                      FormatCase{0.125L, "0.13", "0.125"}, FormatCase{0.0049L, "0.00", "0.005"},
-                      FormatCase{123.4567L, "123.46", "123.460"},
-                      FormatCase{1234.5678L, "1234.60", "1234.600"},
-                      FormatCase{12345.678L, "12346.00", "12346.000"},
-                      FormatCase{99999.996L, "1E05", "1E005"},
-                      FormatCase{123456.7L, "1.2346E05", "1.2346E005"},
-                      FormatCase{-1.5L, "-1.50", "-1.500"}, FormatCase{-0.004L, "0.00", "-0.004"},
-                      FormatCase{-0.005L, "-0.01", "-0.005"},
-                      FormatCase{1e-30L, "0.00", "0.000"}, FormatCase{1000000, "1E06", "1E006"},
-                      FormatCase{9.99999e9L, "1E10", "1E010"},
-                      FormatCase{1.5e300L, "1.5E300", "1.5E300"},
-                      FormatCase{0.999L, "1.00", "0.999"}));
+    ::testing::Values(FormatCase{"Zero", 0, "0.00", "0.000"},
+                      FormatCase{"Half", 0.5L, "0.50", "0.500"},
+                      FormatCase{"OneEighth", 0.125L, "0.13", "0.125"},
+                      FormatCase{"BelowHalfAHundredth", 0.0049L, "0.00", "0.005"},
+                      FormatCase{"ThreeIntegerDigits", 123.4567L, "123.46", "123.460"},
+                      FormatCase{"FourIntegerDigits", 1234.5678L, "1234.60", "1234.600"},
+                      FormatCase{"FiveIntegerDigits", 12345.678L, "12346.00", "12346.000"},
+                      FormatCase{"RoundsUpToSixDigits", 99999.996L, "1E05", "1E005"},
+                      FormatCase{"SixIntegerDigits", 123456.7L, "1.2346E05", "1.2346E005"},
+                      FormatCase{"Negative", -1.5L, "-1.50", "-1.500"},
+                      FormatCase{"NegativeRoundsToZero", -0.004L, "0.00", "-0.004"},
+                      FormatCase{"NegativeHalfAHundredth", -0.005L, "-0.01", "-0.005"},
+                      FormatCase{"Tiny", 1e-30L, "0.00", "0.000"},
+                      FormatCase{"Million", 1000000, "1E06", "1E006"},
+                      FormatCase{"RoundsUpToElevenDigits", 9.99999e9L, "1E10", "1E010"},
+                      FormatCase{"ThreeExponentDigits", 1.5e300L, "1.5E300", "1.5E300"},
+                      FormatCase{"RoundsUpToOne", 0.999L, "1.00", "0.999"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormatResult, SeparatorComma) {
     EXPECT_EQ(FormatResult(1234.5678L, 2, ','), "1234,60");

@@ -43,6 +43,8 @@ struct CliCase {
     bool withErrors = false;
 };
 
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name << ": " << c.args; }
+
 class Cli : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(Cli, PrintsAndExits) {
@@ -123,10 +125,13 @@ TEST(CliUsage, SaysWhatIsWrong) {
 namespace {
 
 struct SplitCase {
+    const char* name;
     const char* line;
     std::vector<std::string> words; // empty with `error` set: the line is refused
     const char* error = "";
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name << ": " << c.line; }
 
 class SplitWordsTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -141,18 +146,22 @@ TEST_P(SplitWordsTest, SplitsAsTheShellDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitWordsTest,
-    ::testing::Values(SplitCase{"  single \t OdnVitEdit=5  ", {"single", "OdnVitEdit=5"}},
-                      SplitCase{"", {}}, SplitCase{"   # a comment", {}},
-                      SplitCase{"single OdnVitEdit=5 # the rest is a comment",
-                                {"single", "OdnVitEdit=5"}},
-                      SplitCase{"single OdnVitEdit=5#not", {"single", "OdnVitEdit=5#not"}},
-                      SplitCase{"a 'b  c' \"d  e\"", {"a", "b  c", "d  e"}},
-                      SplitCase{"x='it''s' y=\"a\\\"b\\\\c\\n\"", {"x=its", "y=a\"b\\c\\n"}},
-                      SplitCase{"x='a\\b' y=a\\ b z=\\#", {"x=a\\b", "y=a b", "z=#"}},
-                      SplitCase{"'' \"\" x", {"", "", "x"}},
-                      SplitCase{"x='abc", {}, "a single quote is not closed"},
-                      SplitCase{"x=\"abc\\\"", {}, "a double quote is not closed"},
-                      SplitCase{"x=abc\\", {}, "a backslash ends the line"}));
+    ::testing::Values(
+        SplitCase{"BlanksAround", "  single \t OdnVitEdit=5  ", {"single", "OdnVitEdit=5"}},
+        SplitCase{"Empty", "", {}}, SplitCase{"CommentAlone", "   # a comment", {}},
+        SplitCase{"CommentAfterWords",
+                  "single OdnVitEdit=5 # the rest is a comment",
+                  {"single", "OdnVitEdit=5"}},
+        SplitCase{"HashInAWord", "single OdnVitEdit=5#not", {"single", "OdnVitEdit=5#not"}},
+        SplitCase{"Quotes", "a 'b  c' \"d  e\"", {"a", "b  c", "d  e"}},
+        SplitCase{
+            "QuotesJoinedAndEscapes", "x='it''s' y=\"a\\\"b\\\\c\\n\"", {"x=its", "y=a\"b\\c\\n"}},
+        SplitCase{"BackslashOutsideQuotes", "x='a\\b' y=a\\ b z=\\#", {"x=a\\b", "y=a b", "z=#"}},
+        SplitCase{"EmptyQuotes", "'' \"\" x", {"", "", "x"}},
+        SplitCase{"SingleQuoteOpen", "x='abc", {}, "a single quote is not closed"},
+        SplitCase{"DoubleQuoteOpen", "x=\"abc\\\"", {}, "a double quote is not closed"},
+        SplitCase{"BackslashLast", "x=abc\\", {}, "a backslash ends the line"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SweepCase {
     const char* name;
@@ -163,6 +172,12 @@ struct SweepCase {
     std::vector<std::string> cases;
     const char* error = "";
 };
+
+void PrintTo(const SweepCase& c, std::ostream* os) {
+    *os << c.name << ":";
+    for (const std::string& w : c.words)
+        *os << ' ' << w;
+}
 
 class SweepTest : public ::testing::TestWithParam<SweepCase> {};
 
