@@ -135,6 +135,17 @@ void BM_TurnsPage(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnsPage)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
+// The most evaluations found for any input (318, in a search of 10^16
+// iterations whose answer lies where one step raises the inductance by
+// about an ulp; see scripts/check-turns for how inputs are drawn).
+void BM_FindTurnsHardest(benchmark::State& state) {
+    const calc::TurnsInputs in{0.017999999999999999, 0.001, 0.035999999999999997,
+                               7.0165164429034959e+30};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(calc::FindTurns(in));
+}
+BENCHMARK(BM_FindTurnsHardest)->Unit(benchmark::kMicrosecond);
+
 // The search against the stepwise loop, both timed in each round: the
 // counter "speedup" is the loop's time over the search's.
 void BM_TurnsSpeedup(benchmark::State& state) {
