@@ -79,11 +79,17 @@ struct TurnsCase {
 const std::vector<TurnsCase>& TurnsCases() {
     static const std::vector<TurnsCase> cases = {
         {"default", {}},
-        {"long_thin", {{"VitLEdit", "1000000"}, {"VitAEdit", "2000"}, {"VitD2Edit", "10"},
-                       {"VitDiamEdit", "0.02"}}},
+        {"long_thin",
+         {{"VitLEdit", "1000000"},
+          {"VitAEdit", "2000"},
+          {"VitD2Edit", "10"},
+          {"VitDiamEdit", "0.02"}}},
         {"1e20", {{"VitLEdit", "1e20"}}},
-        {"1e20_long_thin", {{"VitLEdit", "1e20"}, {"VitAEdit", "2000"}, {"VitD2Edit", "10"},
-                            {"VitDiamEdit", "0.02"}}},
+        {"1e20_long_thin",
+         {{"VitLEdit", "1e20"},
+          {"VitAEdit", "2000"},
+          {"VitD2Edit", "10"},
+          {"VitDiamEdit", "0.02"}}},
         {"1e30", {{"VitLEdit", "1e30"}}},
         {"1e300", {{"VitLEdit", "1e300"}}}, // ends quietly: the count cannot reach it
     };

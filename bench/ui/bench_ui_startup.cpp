@@ -28,10 +28,10 @@ namespace {
 std::string SettingsFile(const std::string& required) {
     std::string ini = "[MainForm]\r\nTop=183\r\nLeft=227\r\nWidth=570\r\nHeight=402\r\n";
     const std::vector<std::pair<const char*, std::string>> edits = {
-        {"LInEdit", "5100"},   {"DiamInEdit", "1"}, {"AttInEdit", "1"},    {"REdit", "8"},
-        {"IsoEdit", "0"},      {"PlotnEdit", "1"},  {"VitLEdit", required}, {"VitAEdit", "18"},
-        {"VitDiamEdit", "1"},  {"VitD2Edit", "36"}, {"AEdit", "18"},       {"TiEdit", "18"},
-        {"D2Edit", "36"},      {"DiamEdit", "1"},   {"OdnVitEdit", "5"},   {"OdnDiamEdit", "4"},
+        {"LInEdit", "5100"},    {"DiamInEdit", "1"}, {"AttInEdit", "1"},     {"REdit", "8"},
+        {"IsoEdit", "0"},       {"PlotnEdit", "1"},  {"VitLEdit", required}, {"VitAEdit", "18"},
+        {"VitDiamEdit", "1"},   {"VitD2Edit", "36"}, {"AEdit", "18"},        {"TiEdit", "18"},
+        {"D2Edit", "36"},       {"DiamEdit", "1"},   {"OdnVitEdit", "5"},    {"OdnDiamEdit", "4"},
         {"OdnLengthEdit", "10"}};
     for (const auto& [edit, text] : edits)
         ini += std::string("[") + edit + "]\r\nText=" + text + "\r\n";

@@ -204,7 +204,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {"VitAEdit", "1e-300"},
                   {"VitD2Edit", "1e-300"},
                   {"VitDiamEdit", "1e-300"}}},
-        TextCase{"SubnormalInductance", {{"VitLEdit", "1e-315"}}}),
+        TextCase{"SubnormalInductance", {{"VitLEdit", "1e-315"}}},
+        // Faults that come only after millions and trillions of iterations.
+        TextCase{"NumeratorOverflowsLate", {{"VitD2Edit", "1e150"}, {"VitLEdit", "1e308"}}},
+        TextCase{"NumeratorOverflowsNearTheTop", {{"VitD2Edit", "1e142"}, {"VitLEdit", "1e308"}}},
+        TextCase{"NumeratorJustDoesNotOverflow", {{"VitD2Edit", "1e141"}, {"VitLEdit", "1e308"}}},
+        // What the window and end-to-end tests type.
+        TextCase{"Length19Required100", {{"VitAEdit", "19"}, {"VitLEdit", "100"}}},
+        TextCase{"Length20", {{"VitAEdit", "20"}}}, TextCase{"Length25", {{"VitAEdit", "25"}}},
+        TextCase{"Required1e21", {{"VitLEdit", "1e21"}}},
+        TextCase{"Required51e20", {{"VitLEdit", "51e20"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The same function behind the page: a result the page shows is the one the
@@ -333,6 +342,44 @@ TEST(TurnsEdges, JumpedBandTieKeepsTheLowerCount) {
         }
     }
     EXPECT_GT(ties, 0) << "no tie was constructed";
+}
+
+// Near the top of the counts the computed inductance can step down by an ulp
+// from one iteration to the next. With the band's lower edge between the two,
+// the first iteration in the band comes before a later one below it, and a
+// search that looks only at the iterations it halves at can miss it.
+TEST(TurnsEdges, InductanceSteppingDownAcrossTheLowerEdge) {
+    // Bores of kilometres wound with thin wire: the mean diameter stays put
+    // for many steps while the winding's thickness in the denominator grows.
+    struct Stretch {
+        TurnsInputs geometry;
+        std::int64_t from; // about where the steps down begin
+    };
+    const Stretch stretches[] = {
+        {{0.0046545571073015133, 4.4492006542648618e-07, 103002.34940588551, 1}, 7088528237209371},
+        {{0.70635604059341217, 8.7032958888764344e-07, 31014.028689055438, 1}, 11847198720091125},
+    };
+    int constructed = 0;
+    for (const Stretch& stretch : stretches) {
+        const TurnsInputs& geometry = stretch.geometry;
+        for (std::int64_t k = stretch.from - 100; k < stretch.from + 20000; ++k) {
+            const double high = TurnsIteration(geometry, k).inductance;
+            const double low = TurnsIteration(geometry, k + 1).inductance;
+            if (!(low < high))
+                continue;
+            double L = static_cast<double>(high / 0.99L);
+            for (int s = 0; s < 3; ++s)
+                L = std::nextafter(L, 0.0);
+            for (int s = 0; s < 7; ++s, L = std::nextafter(L, INFINITY)) {
+                const long double l = L;
+                if (!(l / 100 > std::fabs(high - l)) || l / 100 > std::fabs(low - l))
+                    continue;
+                ++constructed;
+                EXPECT_TRUE(SameAsStepwise({geometry.A, geometry.Step, geometry.D2, L}, {0, 3000}));
+            }
+        }
+    }
+    EXPECT_GT(constructed, 0) << "no step down across the edge was found";
 }
 
 // Large targets: the loop resumed a million iterations before the engine's
