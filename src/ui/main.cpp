@@ -628,6 +628,13 @@ QPrinter& TMainForm::printer() {
 }
 
 void TMainForm::N14Click(QObject*) {
+    // Chosen from the menu with the mouse, the command runs as the menu
+    // closes: the screen still shows the menu over the window, and the menu
+    // bar its open title, until the window repaints. It repaints now, so the
+    // picture shows the window as it is under the menu.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    repaint();
     try {
         tarvelo::PrintWindowSnapshot(this, printer(), printDialog);
     } catch (...) {

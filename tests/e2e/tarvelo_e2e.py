@@ -833,6 +833,63 @@ def scenario_dialogs(s, out):
     w.wait_exit()
 
 
+def differing_pixels(a, b):
+    """How many pixels of two pictures of one size differ clearly (a
+    256-colour reduction moves colours a little; a menu changes them)."""
+    r = subprocess.run(["compare", "-metric", "AE", "-fuzz", "15%", a, b, "null:"],
+                       capture_output=True, text=True, timeout=60)
+    check(r.returncode in (0, 1), f"compare failed: {r.stderr}")
+    return int(float(r.stderr.split()[0]))
+
+
+def scenario_print_menu(s, out):
+    """"Печать" chosen from the File menu with the mouse prints the window
+    as it is under the menu, not the menu: the picture in the PDF matches
+    the window on the screen once the menu has gone."""
+    w = s.w
+    s.start()
+    r = s.r
+    s.wait_results("Витки", TURNS_AT_START)
+    left, top, width, height = w.settled_geometry()
+    pdf = os.path.join(w.dir, "window.pdf")
+
+    s.menu("Файл", "Печать")
+    w.wait_window("Печать")  # Qt's print dialog, in Russian
+    dialog = wait_for("the print dialog on the accessibility bus",
+                      lambda: r.one("dialog", "Печать"))
+    target = next((n for n in r.walk(dialog) if n.getRoleName() == "text"
+                   and r.text_of(n).endswith(".pdf")), None)
+    check(target is not None, "the print dialog offers no file to print into:\n" + r.dump())
+    w.click_at(*r.centre(target))
+    w.keys("ctrl+a")
+    w.type(pdf)
+    w.click_at(*r.centre(r.one("push button", "Печать", dialog)))
+    wait_for("the print dialog to close", lambda: not w.find_windows("Печать"))
+    wait_for("the PDF", lambda: os.path.isfile(pdf) and os.path.getsize(pdf) > 0)
+
+    # The page's picture as it was printed, and the window as the screen
+    # shows it now, with the pointer out of the way.
+    printed = os.path.join(out, "e2e-print-menu-picture")
+    subprocess.run(["pdfimages", "-png", pdf, printed], check=True, timeout=60)
+    printed += "-000.png"
+    w.xdotool("mousemove", "--sync", str(SCREEN[0] - 1), str(SCREEN[1] - 1))
+    time.sleep(0.5)
+    screen = os.path.join(out, "e2e-print-menu-screen.png")
+    subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{left}+{top}",
+                    "+repage", screen], env=w.env, check=True, timeout=30)
+    page = os.path.join(out, "e2e-print-menu-page")
+    subprocess.run(["pdftoppm", "-r", "100", "-png", "-singlefile", pdf, page], check=True,
+                   timeout=60)
+    print(f"printed page: {page}.png")
+    differ = differing_pixels(printed, screen)
+    check(differ < width * height // 200,
+          f"{differ} pixels of the printed picture differ from the window on the screen: "
+          f"compare {printed} with {screen}")
+
+    w.close_window()
+    w.wait_exit()
+
+
 SCENARIOS = {
     "start": scenario_start,
     "typing-point": lambda s, out: scenario_typing(s, out, "."),
@@ -846,6 +903,7 @@ SCENARIOS = {
     "help": scenario_help,
     "installed-user": scenario_installed_user,
     "dialogs": scenario_dialogs,
+    "print-menu": scenario_print_menu,
 }
 # Qt takes the decimal separator from its own locale data, named by LC_ALL,
 # whether or not the system has that locale installed.
