@@ -488,7 +488,7 @@ def scenario_many_keystrokes(s, out):
     # search of some 10^11 steps before.
     began = time.monotonic()
     for _ in range(10):
-        w.xdotool("key", "--delay", "2", *(["0", "BackSpace"] * 200))
+        w.xdotool("key", "--delay", "1", *(["0", "BackSpace"] * 200))
     typed = time.monotonic() - began
     check(w.running(), "the program ended while it was typed into")
     s.wait_labels(labels, expected, "the results for 1e20 after the keystrokes", timeout=10)
