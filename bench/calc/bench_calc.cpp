@@ -13,7 +13,7 @@
 
 namespace {
 
-// A lean page: fixed slots, no recording, nothing dispatched.
+// A lean page: fixed slots, no recording.
 class BenchPage : public calc::CoilPage {
 public:
     BenchPage() {
