@@ -323,33 +323,30 @@ private:
 
         bool start()
         {
-            // A display number no other server holds; Xvfb gives up at once
-            // when it loses the race for one.
-            const int first = 200 + QCoreApplication::applicationPid() % 500;
-            for (int number = first; number < first + 20; ++number) {
-                if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-                    continue;
-                const QString name = QStringLiteral(":%1").arg(number);
-                server_.start("Xvfb", {name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-                if (!server_.waitForStarted(5000))
-                    return false;
-                const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-                waitFor([&] {
-                    return QFile::exists(socket) || server_.state() == QProcess::NotRunning;
-                });
-                if (server_.state() == QProcess::NotRunning)
-                    continue;
-                env_ = QProcessEnvironment::systemEnvironment();
-                env_.insert("DISPLAY", name);
-                env_.insert("QT_QPA_PLATFORM", "xcb");
-                // libxkbcommon-x11 hands strndup a buffer without a final
-                // NUL, which strict string checks take for an overflow.
-                env_.insert("ASAN_OPTIONS", env_.value("ASAN_OPTIONS") + ":strict_string_checks=0");
-                wm_.setProcessEnvironment(env_);
-                wm_.start("openbox", {});
-                return wm_.waitForStarted(5000) && waitFor([&] { return run("wmctrl", {"-m"}) == 0; });
+            // Xvfb picks a free display itself and writes its number to
+            // the -displayfd descriptor once it accepts connections, so the
+            // window manager started after that can open it. (The X socket
+            // appears before the server answers on it.)
+            server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                                   "tcp", "-noreset"});
+            if (!server_.waitForStarted(5000))
+                return false;
+            QByteArray number;
+            while (!number.endsWith('\n')) {
+                if (!server_.waitForReadyRead(20000))
+                    return false; // ended, or no number in 20 s
+                number += server_.readAllStandardOutput();
             }
-            return false;
+            const QString name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+            env_ = QProcessEnvironment::systemEnvironment();
+            env_.insert("DISPLAY", name);
+            env_.insert("QT_QPA_PLATFORM", "xcb");
+            // libxkbcommon-x11 hands strndup a buffer without a final
+            // NUL, which strict string checks take for an overflow.
+            env_.insert("ASAN_OPTIONS", env_.value("ASAN_OPTIONS") + ":strict_string_checks=0");
+            wm_.setProcessEnvironment(env_);
+            wm_.start("openbox", {"--sm-disable"});
+            return wm_.waitForStarted(5000) && waitFor([&] { return run("wmctrl", {"-m"}) == 0; });
         }
 
         // Starts the program, waits for its window to be shown and settle,
