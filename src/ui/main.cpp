@@ -34,6 +34,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 TMainForm* MainForm = nullptr;
@@ -404,27 +405,56 @@ QMargins TMainForm::frameMargins() const {
 
 bool TMainForm::event(QEvent* event) {
     const bool result = QMainWindow::event(event);
-    // The frame is known only after the window manager has framed the
-    // window: then give the window its outer size and centre it again.
-    // While the window is being framed the extents can be reported split
-    // wrongly between the sides for a moment, so the placement is redone
-    // when they change, as long as the window still stands where it was put.
     if (m_shownOnce &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
-         event->type() == QEvent::WindowActivate || event->type() == QEvent::UpdateRequest)) {
-        const QMargins frame = frameMargins();
-        const bool firstFrame = !m_frameApplied && !frame.isNull();
-        const bool frameCorrected = m_frameApplied && frame != m_placedFrame &&
-                                    !frame.isNull() && geometry() == m_placedGeometry;
-        if (firstFrame || frameCorrected) {
-            m_frameApplied = true;
-            m_placedFrame = frame;
-            applyOuterSize();
-            placeAtFirstShowing();
-            m_placedGeometry = geometry();
-        }
-    }
+         event->type() == QEvent::WindowActivate || event->type() == QEvent::UpdateRequest))
+        placeByFrame();
     return result;
+}
+
+bool TMainForm::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    // The window manager announces the frame extents in a property of the
+    // window (_NET_FRAME_EXTENTS), and Qt only notes that its cached frame
+    // margins are stale: no event follows. When the property comes after
+    // the last move, resize or paint of the showing, the window would keep
+    // its client size as the outer size and grow by the frame at the next
+    // start. So every property change of the window is looked at too, once
+    // Qt has handled it (it sees the event after this filter).
+    constexpr std::uint8_t kPropertyNotify = 28; // XCB_PROPERTY_NOTIFY
+    if (m_shownOnce && eventType == "xcb_generic_event_t" && message &&
+        (*static_cast<const std::uint8_t*>(message) & 0x7f) == kPropertyNotify)
+        QTimer::singleShot(0, this, [this] { placeByFrame(); });
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+
+// The frame is known only after the window manager has framed the window:
+// then give the window its outer size and centre it again. While the window
+// is being framed the extents can be reported split wrongly between the
+// sides for a moment (Qt guesses them from the frame window until the
+// window manager's property arrives), so the placement is redone when they
+// change, as long as the window still stands where it was put. A window
+// manager still framing the window can also drop the resize and report the
+// size the window was mapped with, where the window was put: the outer size
+// is then given again.
+void TMainForm::placeByFrame() {
+    const QMargins frame = frameMargins();
+    if (frame.isNull())
+        return;
+    const bool firstFrame = !m_frameApplied;
+    const bool frameCorrected =
+        m_frameApplied && frame != m_placedFrame && geometry() == m_placedGeometry;
+    const bool resizeDropped = m_frameApplied && size() != m_placedGeometry.size() &&
+                               size() == m_unframedSize &&
+                               geometry().topLeft() == m_placedGeometry.topLeft();
+    if (firstFrame || frameCorrected || resizeDropped) {
+        if (firstFrame)
+            m_unframedSize = size();
+        m_frameApplied = true;
+        m_placedFrame = frame;
+        applyOuterSize();
+        placeAtFirstShowing();
+        m_placedGeometry = geometry();
+    }
 }
 
 void TMainForm::placeAtFirstShowing() {

@@ -148,6 +148,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 public:
     struct ControlRow; // a row of the control table
@@ -166,6 +167,7 @@ private:
     bool filterKey(QLineEdit* edit, QKeyEvent* key);
     bool filterCommit(QLineEdit* edit, QInputMethodEvent* input);
     void placeAtFirstShowing();
+    void placeByFrame();
     void applyOuterSize();
     QSize largestOuterSize() const;
     QMargins frameMargins() const;
@@ -194,6 +196,7 @@ private:
     QString m_userSettingsFile;
     QMargins m_placedFrame;   // the frame extents the window was placed with
     QRect m_placedGeometry;   // and where that put it
+    QSize m_unframedSize;     // the size it was shown with, before the frame was known
 
     std::unique_ptr<QPrinter> m_printer;
 };
