@@ -1,3 +1,4 @@
+#include "error_text.h"
 #include "numbers.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 
 using namespace calc;
 
@@ -167,6 +169,26 @@ TEST(Power, FollowsTheRulesInOrder) {
     EXPECT_EQ(Power(-2, 3), -8.0L);
     EXPECT_EQ(Power(10, 0.05L), std::exp(0.05L * std::log(10.0L)));
     EXPECT_TRUE(std::isnan(Power(-2, 0.5L)));
+}
+
+// The error box adds a full stop after a last character whose code is
+// above that of '.', and none after '.' or anything below it.
+TEST(ErrorBoxText, FullStopOnlyAfterCharactersAboveThePoint) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Floating point overflow", "Floating point overflow."},
+        {"Unable to write to /tmp/a.ini", "Unable to write to /tmp/a.ini."},
+        {"Stop!", "Stop!"}, // '!' is below '.'
+        {"Done.", "Done."},
+        {"a,", "a,"},  // ',' is below '.'
+        {"a-", "a-"},  // '-' is the code just below '.'
+        {"a/", "a/."}, // '/' is the code just above it
+        {"x 1", "x 1."},
+        {"trailing blank ", "trailing blank "},
+        {"Ошибка", "Ошибка."}, // a letter of two UTF-8 bytes
+        {"", ""},
+    };
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(ErrorBoxText(message), shown) << '"' << message << '"';
 }
 
 } // namespace

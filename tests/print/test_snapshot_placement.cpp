@@ -43,6 +43,10 @@ void TestSnapshotPlacement::places_data()
     // ... 473.5 and 2367.5 go up to it
     QTest::newRow("halves up to even") << 4735.0 << 6800.0 << 570 << 402 << 474 << 474 << 2368
                                        << 1670;
+    // fitH = 4677 / 570 * 570 = 4677.000000000001, just above 4677: divided
+    // first, the height comes out 2339; multiplied first it would be 2338
+    QTest::newRow("divided before multiplied")
+        << 4677.0 << 6800.0 << 570 << 570 << 468 << 468 << 2338 << 2339;
     QTest::newRow("window without area") << 4800.0 << 6800.0 << 0 << 0 << 0 << 0 << 0 << 0;
     QTest::newRow("page without area") << 0.0 << 0.0 << 570 << 402 << 0 << 0 << 0 << 0;
     // fitH would be far beyond int: held at the largest value, not wrapped
@@ -87,14 +91,18 @@ void TestSnapshotPlacement::ignoresCallersRoundingMode()
 void TestSnapshotPlacement::reducesToFullTable_data()
 {
     QTest::addColumn<int>("stripColours"); // colours of the strip beside the flat field
-    QTest::newRow("few colours") << 40;
-    QTest::newRow("many colours") << 1200;
+    QTest::addColumn<bool>("lossless");
+    QTest::newRow("few colours") << 40 << true;
+    QTest::newRow("256 colours with the field") << 255 << true;
+    QTest::newRow("257 colours with the field") << 256 << false;
+    QTest::newRow("many colours") << 1200 << false; // the strip repeats after 256
 }
 
 // A window-like picture: a flat field with a strip of distinct colours.
 void TestSnapshotPlacement::reducesToFullTable()
 {
     QFETCH(int, stripColours);
+    QFETCH(bool, lossless);
     const QRgb flat = qRgb(0xef, 0xef, 0xef);
     QImage source(stripColours, 60, QImage::Format_RGB32);
     source.fill(flat);
@@ -106,7 +114,8 @@ void TestSnapshotPlacement::reducesToFullTable()
     QSet<QRgb> distinct;
     for (int x = 0; x < stripColours; ++x)
         distinct.insert(source.pixel(x, 0));
-    QCOMPARE(distinct.size() + 1 > 256, stripColours > 256); // the row tests what it says
+    QVERIFY(!distinct.contains(flat));
+    QCOMPARE(distinct.size() + 1 <= 256, lossless); // the row tests what it says
 
     const QImage reduced = tarvelo::ReduceTo256Colours(source);
     QCOMPARE(reduced.format(), QImage::Format_Indexed8);
@@ -114,7 +123,7 @@ void TestSnapshotPlacement::reducesToFullTable()
     QCOMPARE(reduced.colorCount(), 256);
 
     const QImage back = reduced.convertToFormat(QImage::Format_RGB32);
-    if (distinct.size() + 1 <= 256) {
+    if (lossless) {
         QCOMPARE(back, source); // nothing lost
         return;
     }

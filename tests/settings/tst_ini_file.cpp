@@ -533,6 +533,38 @@ private slots:
         QCOMPARE(QFileInfo(path_).size(), content.size());
     }
 
+    // The read bound can fall anywhere in a line; a line it cuts is not
+    // read, so a cut value never passes for the stored one.
+    void lineCutByTheBoundIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("kept"); // bytes of the line inside the bound
+        QTest::addColumn<QString>("read");
+        QTest::newRow("cut in the value") << QByteArray("k=beyond\r\n") << 5 << "d";
+        QTest::newRow("cut after the equals sign") << QByteArray("k=beyond\r\n") << 2 << "d";
+        QTest::newRow("cut in the key") << QByteArray("key=beyond\r\n") << 2 << "d";
+        QTest::newRow("cut before the line end") << QByteArray("k=beyond\r\n") << 8 << "d";
+        QTest::newRow("bound right after the line") << QByteArray("k=beyond\r\n") << 10 << "beyond";
+    }
+
+    void lineCutByTheBoundIsLeftOut()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, kept);
+        const QByteArray head = "[S]\r\nfirst=1\r\npad=";
+        QByteArray content = head;
+        content += QByteArray(IniFile::kMaxFileBytes - kept - head.size() - 2, 'x');
+        content += "\r\n";
+        QCOMPARE(content.size() + kept, IniFile::kMaxFileBytes);
+        content += line + "more=1\r\n";
+        writeAll(path_, content);
+        IniFile ini(path_);
+        const QByteArray key = line.left(line.indexOf('='));
+        QTEST(ini.ReadString("S", QString::fromLatin1(key), "d"), "read");
+        QCOMPARE(ini.ReadString("S", "more", "d"), QStringLiteral("d"));
+        QCOMPARE(ini.ReadString("S", "first", "d"), QStringLiteral("1"));
+    }
+
 private:
     QTemporaryDir dir_;
     QString path_;

@@ -405,6 +405,102 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("945945"));
     }
 
+    // Key presses carrying the text X11 gives them (QTest::keyClick attaches
+    // none to most of these): Delete comes with "\x7f", Backspace with "\b",
+    // Escape with "\x1b", Ctrl with a letter with its control character.
+    // Each row starts on "125" with the cursor after the 1, and a 7 is typed
+    // after the key, which shows where the cursor went and what is selected.
+    void keysWithTheirPlatformText_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, pad = Qt::KeypadModifier;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << none << "\x7f"
+                                << "175";
+        QTest::newRow("keypad Delete") << int(Qt::Key_Delete) << pad << "\x7f"
+                                       << "175";
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << none << "\b"
+                                   << "725";
+        QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << ctrl << "\b"
+                                        << "725";
+        QTest::newRow("Ctrl+V dropped") << int(Qt::Key_V) << ctrl << "\x16"
+                                        << "1725";
+        QTest::newRow("Ctrl+A dropped") << int(Qt::Key_A) << ctrl << "\x01"
+                                        << "1725";
+        // Some platforms attach the plain letter to Ctrl+letter.
+        QTest::newRow("Ctrl+V with its letter dropped") << int(Qt::Key_V) << ctrl << "v"
+                                                        << "1725";
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << none << "\x1b"
+                                << "1725";
+        QTest::newRow("Return") << int(Qt::Key_Return) << none << "\r"
+                                << "1725";
+        QTest::newRow("keypad digit") << int(Qt::Key_4) << pad << "4"
+                                      << "14725";
+        QTest::newRow("keypad point") << int(Qt::Key_Period) << pad << "."
+                                      << "1,725";
+        QTest::newRow("keypad comma") << int(Qt::Key_Comma) << pad << ","
+                                      << "1,725";
+        QTest::newRow("letter") << int(Qt::Key_E) << none << "e"
+                                << "1725";
+    }
+    void keysWithTheirPlatformText() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        auto* edit = find<QLineEdit>("REdit");
+        edit->setText(QStringLiteral("125"));
+        edit->setCursorPosition(1);
+        QGuiApplication::clipboard()->setText(QStringLiteral("9"));
+        auto press = [&](int k, Qt::KeyboardModifiers mods, const QString& t) {
+            QKeyEvent down(QEvent::KeyPress, k, mods, t);
+            QCoreApplication::sendEvent(edit, &down);
+            QKeyEvent up(QEvent::KeyRelease, k, mods, t);
+            QCoreApplication::sendEvent(edit, &up);
+        };
+        press(key, Qt::KeyboardModifiers(modifiers), text);
+        press(Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+        QCOMPARE(edit->text(), expected);
+    }
+
+    // A click on a mode button runs its handler, also on the button that is
+    // checked already (no toggle then). Nothing in the program enables the
+    // attenuation button; the test does, to reach its handler.
+    void modeButtonsRecalculateWhenClicked() {
+        showForm();
+        find<QTabWidget>("PageControl1")->setCurrentIndex(0);
+        QTRY_COMPARE(calculations, QStringList{QStringLiteral("former")});
+        calculations.clear();
+        auto* diam = find<QRadioButton>("DiamRadioButton");
+        auto* att = find<QRadioButton>("AttRadioButton");
+        auto* diamEdit = find<QLineEdit>("DiamInEdit");
+        auto* attEdit = find<QLineEdit>("AttInEdit");
+        auto* turns = find<QLabel>("WLabel");
+
+        // On the round mark: the button takes wider than its caption.
+        auto click = [](QRadioButton* button) {
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+        };
+        click(diam);
+        QVERIFY(diam->isChecked());
+        QCOMPARE(calculations, QStringList{QStringLiteral("former")});
+        QVERIFY(diamEdit->isEnabled());
+        QVERIFY(!attEdit->isEnabled());
+
+        att->setEnabled(true);
+        click(att);
+        QVERIFY(att->isChecked());
+        QCOMPARE(turns->text(), QStringLiteral("Число витков = 285,40"));
+        QVERIFY(!diamEdit->isEnabled());
+        QVERIFY(attEdit->isEnabled());
+
+        click(diam);
+        QCOMPARE(turns->text(), QStringLiteral("Число витков = 331,50"));
+        QVERIFY(diamEdit->isEnabled());
+        QVERIFY(!attEdit->isEnabled());
+    }
+
     // The page handler writes the text back unchanged after every keystroke;
     // that must leave the cursor and the undo history where the edit had them.
     void editingInsideTheText() {
