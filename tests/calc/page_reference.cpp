@@ -1,5 +1,7 @@
 #include "page_reference.h"
 
+#include "turns_reference.h"
+
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
@@ -366,6 +368,42 @@ Outcome SingleLayer(const Texts& t) {
     // Neither formula covers the length: the prefix alone.
     out.captions["IndOdnosl"] =
         computed ? Caption("Индуктивность = ", r.L, 3, t.separator, " [мкГн]") : "Индуктивность = ";
+    return out;
+}
+
+Outcome Turns(const Texts& t, long long limit) {
+    Outcome out;
+    Record r;
+    if (!ReadField(t, "VitAEdit", 0.001L, r.A) || !ReadField(t, "VitLEdit", 0.000001L, r.L) ||
+        !ReadField(t, "VitDiamEdit", 0.001L, r.Diam) || !ReadField(t, "VitD2Edit", 0.001L, r.D2) ||
+        !GetStep(t, r, out))
+        return out;
+    // Outside the model: a zero pitch divides by zero at once and a
+    // negative one never reaches the band; nothing is shown.
+    if (!(r.Step > 0))
+        return out;
+    const turns_reference::Outcome found =
+        turns_reference::Run({r.A, r.Step, r.D2, r.L}, {}, limit);
+    if (found.end == turns_reference::End::GaveUp) {
+        out.finished = false;
+        return out;
+    }
+    if (found.end != turns_reference::End::Found)
+        return out; // a fault, or a count that no longer grows: quietly
+    r.Wit = found.point.wit;
+    r.Ti = found.point.ti;
+    r.Dsr = found.point.dsr;
+    ClearFaults();
+    r.Len = Keep((kPi * r.Dsr) * r.Wit);
+    r.Re = Keep((1.7e-8L * r.Len) / (((0.5L * r.Diam) * kPi) * (0.5L * r.Diam)));
+    if (!Fault().empty())
+        return out;
+    const char sep = t.separator;
+    out.captions["WitLabel"] = Caption("Число витков = ", r.Wit, 2, sep);
+    out.captions["DiamLabel"] = Caption("Толщина намотки = ", ld(r.Ti) * 1000, 2, sep, " [мм]");
+    out.captions["VitlenLabel"] = Caption("Длина провода = ", r.Len, 2, sep, " м");
+    out.captions["VitReLabel"] = Caption("Сопротивление катушки = ", r.Re, 2, sep, " Ом");
+    out.captions["VitDLabel"] = Caption("Диаметр провода = ", ld(r.Diam) * 1000, 2, sep, " мм");
     return out;
 }
 

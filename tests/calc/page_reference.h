@@ -36,10 +36,14 @@ struct Outcome {
     std::map<std::string, std::string> captions;
     std::vector<std::string> messages;
     std::string fault;
+    bool finished = true; // false: the turns search reached its iteration limit
 };
 
 Outcome Former(const Texts& texts);
 Outcome Inductance(const Texts& texts);
 Outcome SingleLayer(const Texts& texts);
+// The turns page: its reader and result labels around the stepwise search of
+// turns_reference.h, given at most `limit` iterations.
+Outcome Turns(const Texts& texts, long long limit);
 
 } // namespace page_reference

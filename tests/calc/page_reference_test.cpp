@@ -38,6 +38,12 @@ struct PageDef {
 const PageDef kFormer{"former", calc::OptRazm, ref::Former, true};
 const PageDef kInductance{"inductance", calc::IndCalc, ref::Inductance, true};
 const PageDef kSingle{"single", calc::OdnoslCalc, ref::SingleLayer, false};
+// The generated turns cases end within a few thousand iterations; a case the
+// stepwise search has not finished by 20000 is left out.
+ref::Outcome ShortTurns(const ref::Texts& t) {
+    return ref::Turns(t, 20000);
+}
+const PageDef kTurns{"turns", calc::WitCalc, ShortTurns, true};
 
 const calc::PageInfo& Info(const PageDef& def) {
     for (const calc::PageInfo& p : calc::Pages())
@@ -51,6 +57,7 @@ struct Seen {
     std::vector<std::string> labels;
     std::vector<std::string> messages;
     std::string fault;
+    bool finished = true;
     bool operator==(const Seen& o) const {
         return labels == o.labels && messages == o.messages && fault == o.fault;
     }
@@ -94,6 +101,9 @@ Seen Reference(const PageDef& def, const ref::Texts& t) {
     }
     seen.messages = out.messages;
     seen.fault = out.fault;
+    seen.finished = out.finished;
+    if (!seen.finished)
+        seen.labels.push_back("(not finished)");
     return seen;
 }
 
@@ -111,9 +121,11 @@ public:
     explicit Comparison(const PageDef& def) : m_def(def) {}
 
     bool check(const ref::Texts& t) {
+        const Seen reference = Reference(m_def, t);
+        if (!reference.finished)
+            return true; // nothing to compare with
         ++m_runs;
         const Seen engine = Engine(m_def, t);
-        const Seen reference = Reference(m_def, t);
         if (engine == reference)
             return true;
         if (m_report.size() < 3)
@@ -224,6 +236,18 @@ public:
             t.edits["TiEdit"] = field(0.5, 200, t.separator);
             t.edits["D2Edit"] = field(0.5, 500, t.separator);
             t.edits["DiamEdit"] = field(0.02, 5, t.separator);
+        } else if (def.id == std::string("turns")) {
+            const double a = logUniform(1, 200), d2 = logUniform(1, 200);
+            t.edits["VitAEdit"] = write(a, t.separator);
+            t.edits["VitD2Edit"] = write(d2, t.separator);
+            t.edits["VitDiamEdit"] = field(0.05, 3, t.separator);
+            // About the inductance of a fraction of a turn to a few dozen
+            // turns on this former (microhenry), so that the stepwise search
+            // ends soon; sometimes anything.
+            const double n = logUniform(0.3, 40), rc = d2 / 20;
+            const double L = 0.315 * rc * rc * n * n / (6 * rc + 0.9 * a);
+            t.edits["VitLEdit"] = chance(0.9) ? write(L * uniform(0.97, 1.03), t.separator)
+                                              : field(1e-3, 1e4, t.separator);
         } else {
             t.edits["OdnVitEdit"] = field(0.5, 2e4, t.separator);
             const double d = logUniform(0.5, 500);
@@ -326,6 +350,12 @@ TEST(PagesFollowTheRules, InductancePageOnGeneratedInputs) {
 }
 TEST(PagesFollowTheRules, InductancePageAtRoundingBoundaries) {
     CheckBoundaries(kInductance, 4, 3000);
+}
+TEST(PagesFollowTheRules, TurnsPageOnGeneratedInputs) {
+    CheckGenerated(kTurns, 10, 3000);
+}
+TEST(PagesFollowTheRules, TurnsPageAtRoundingBoundaries) {
+    CheckBoundaries(kTurns, 11, 200);
 }
 TEST(PagesFollowTheRules, SingleLayerPageOnGeneratedInputs) {
     CheckGenerated(kSingle, 5, 20000);
