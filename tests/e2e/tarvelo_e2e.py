@@ -453,6 +453,9 @@ def scenario_large_inductance(s, out):
           f"its results read {read - on_bus:.2f} s later")
     check(r.edit_text("Витки", "Требуемая индуктивность, [мкГн]") == LARGE_INDUCTANCE,
           "VitLEdit not restored")
+    shot = os.path.join(out, "e2e-large-inductance.png")
+    w.screenshot(shot)
+    print(f"screenshot: {shot}")
 
     # A digit typed in front: 51e20.
     required = r.edit("Витки", "Требуемая индуктивность, [мкГн]")
