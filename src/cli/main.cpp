@@ -142,8 +142,10 @@ void PrintHelp() {
            "  tarvelo-calc single --separator , OdnVitEdit=12 OdnDiamEdit=8 OdnLengthEdit=15,5\n"
            "A design table, the single-layer inductance for 10 to 50 turns:\n"
            "  tarvelo-calc --csv single OdnVitEdit=10:50:10 OdnDiamEdit=20\n"
-           "A batch on standard input, the turns for 100, 220 and 470 uH on the start former:\n"
-           "  printf 'turns VitLEdit=%s\\n' 100 220 470 | tarvelo-calc --batch --json\n";
+           "A batch from a file, one case a line (the turns for 100, 220 and 470 uH):\n"
+           "  printf 'turns VitLEdit=%s\\n' 100 220 470 > cases.txt\n"
+           "\n"
+           "  tarvelo-calc --batch --json < cases.txt\n";
 }
 
 char LocaleSeparator() {
