@@ -131,7 +131,9 @@ struct SplitCase {
     const char* error = "";
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name << ": " << c.line; }
+// The name alone: a line's own text can end in a backslash, which CTest's
+// test discovery would read as joining the next line of the list to it.
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitWordsTest : public ::testing::TestWithParam<SplitCase> {};
 
