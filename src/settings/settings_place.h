@@ -17,8 +17,8 @@
 namespace tarvelo {
 
 struct SettingsPlace {
-    QString file;            // full path of the settings file
-    bool inUserFolder;       // whether it is the one in the configuration folder
+    QString file;      // full path of the settings file
+    bool inUserFolder; // whether it is the one in the configuration folder
 };
 
 // The user's configuration folder for the given $XDG_CONFIG_HOME and $HOME.

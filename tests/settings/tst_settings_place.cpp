@@ -67,11 +67,13 @@ private slots:
         QTest::addColumn<QString>("xdg");
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("folder");
+        // clang-format off
         QTest::newRow("XDG_CONFIG_HOME") << "/srv/cfg" << "/home/u" << "/srv/cfg";
         QTest::newRow("trailing slash") << "/srv/cfg/" << "/home/u" << "/srv/cfg";
         QTest::newRow("unset") << "" << "/home/u" << "/home/u/.config";
         QTest::newRow("relative, ignored") << "cfg" << "/home/u" << "/home/u/.config";
         QTest::newRow("root's home") << "" << "/root" << "/root/.config";
+        // clang-format on
     }
     void userConfigFolder() {
         QFETCH(QString, xdg);
@@ -89,13 +91,14 @@ private slots:
         QTest::addColumn<bool>("markIsFolder");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<bool>("inUserFolder");
+        // clang-format off
         QTest::newRow("installed") << "tarvelo" << true << false << false << true;
         QTest::newRow("installed, read-only") << "tarvelo" << true << false << true << true;
         QTest::newRow("build tree") << "tarvelo" << false << false << false << false;
         QTest::newRow("copy under another name") << "coil.bin" << false << false << false << false;
-        QTest::newRow("a folder where the entry would be") << "tarvelo" << false << true << false
-                                                            << false;
+        QTest::newRow("a folder where the entry would be") << "tarvelo" << false << true << false << false;
         QTest::newRow("copy in a read-only folder") << "tarvelo" << false << false << true << true;
+        // clang-format on
     }
     void startPlace() {
         QFETCH(QString, program);
