@@ -6,11 +6,13 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QSvgRenderer>
 
 #include <algorithm>
@@ -89,12 +91,20 @@ TAboutForm::TAboutForm(QWidget* mainWindow)
     BitBtn1->setGeometry(152, 128, 75, 25);
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Tab goes from OK to the two links and back.
+    setTabOrder(BitBtn1, Label1);
+    setTabOrder(Label1, Label5);
+    Image1->setAccessibleName(QStringLiteral("Значок программы: красная пружина катушки"));
 }
 
 QLabel* TAboutForm::MakeLink(const char* name, const QString& text, QPoint place) {
     auto* label = new QLabel(text, this);
     label->setObjectName(name);
     label->setCursor(Qt::PointingHandCursor);
+    // Reachable with Tab, and opened with Enter or Space (KeyLink).
+    label->setFocusPolicy(Qt::TabFocus);
+    label->setAccessibleDescription(QStringLiteral("Ссылка: Enter или пробел открывает её"));
     SetColour(label, kLinkColour);
     label->move(place);
     label->adjustSize();
@@ -150,6 +160,34 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
     auto* label = static_cast<QLabel*>(watched);
 
     switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return KeyLink(label, static_cast<QKeyEvent*>(event));
+    case QEvent::FocusOut:
+        // Focus gone before the key came up: like a release outside.
+        if (m_keyLabel == label) {
+            m_keyLabel = nullptr;
+            first ? Label1MouseUp(label, Qt::LeftButton, {}, QPoint())
+                  : Label5MouseUp(label, Qt::LeftButton, {}, QPoint());
+        }
+        label->update();
+        break;
+    case QEvent::FocusIn:
+        label->update();
+        break;
+    case QEvent::Paint:
+        if (label->hasFocus()) {
+            // QLabel draws no focus of its own: the label paints, then the
+            // style's focus frame goes round it.
+            static_cast<QObject*>(label)->event(event);
+            QPainter painter(label);
+            QStyleOptionFocusRect frame;
+            frame.initFrom(label);
+            frame.backgroundColor = label->palette().color(QPalette::Window);
+            label->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, label);
+            return true;
+        }
+        break;
     case QEvent::Enter:
         first ? Label1MouseEnter(label) : Label5MouseEnter(label);
         break;
@@ -189,6 +227,32 @@ bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+bool TAboutForm::KeyLink(QLabel* label, QKeyEvent* key) {
+    const int code = key->key();
+    const bool activates = code == Qt::Key_Space || code == Qt::Key_Return || code == Qt::Key_Enter;
+    if (!activates || key->modifiers() & ~Qt::KeypadModifier)
+        return false; // Tab and the rest go on to the box
+    const bool first = label == Label1;
+    // The key works like the left button: down turns the link purple, up
+    // turns it blue and opens it, once however long the key is held.
+    if (key->type() == QEvent::KeyPress) {
+        if (!key->isAutoRepeat()) {
+            m_keyLabel = label;
+            m_key = code;
+            first ? Label1MouseDown(label, Qt::LeftButton, {}, QPoint())
+                  : Label5MouseDown(label, Qt::LeftButton, {}, QPoint());
+        }
+        return true;
+    }
+    if (key->isAutoRepeat() || m_keyLabel != label || m_key != code)
+        return true;
+    m_keyLabel = nullptr;
+    first ? Label1Click(label) : Label5Click(label);
+    first ? Label1MouseUp(label, Qt::LeftButton, {}, QPoint())
+          : Label5MouseUp(label, Qt::LeftButton, {}, QPoint());
+    return true;
+}
+
 void TAboutForm::reject() {
     if (m_closing)
         QDialog::reject();
@@ -204,6 +268,7 @@ void TAboutForm::setVisible(bool visible) {
     if (visible && !isVisible()) {
         m_placement.BeforeShow(this, m_mainWindow);
         FormShow(this);
+        BitBtn1->setFocus(); // Enter presses OK, also after a link had the focus
         const qreal ratio = m_mainWindow ? m_mainWindow->devicePixelRatioF() : devicePixelRatioF();
         if (Image1->pixmap().devicePixelRatio() != ratio)
             Image1->setPixmap(IconPicture(48, ratio));

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -57,9 +58,13 @@ public:
 
 private:
     QLabel* MakeLink(const char* name, const QString& text, QPoint place);
+    // Enter or Space on a focused link; true when the key was the link's.
+    bool KeyLink(QLabel* label, QKeyEvent* key);
 
     QWidget* m_mainWindow;
     tarvelo::FirstShowPlacement m_placement;
     QLabel* m_pressedLabel = nullptr; // where the left button went down
+    QLabel* m_keyLabel = nullptr;     // where Enter or Space went down
+    int m_key = 0;
     bool m_closing = false;
 };

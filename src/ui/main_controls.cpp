@@ -49,7 +49,7 @@ struct TMainForm::ControlRow {
     const char* name;
     Kind kind;
     const char* parent;
-    const char* text;
+    const char* text; // a picture's: what a screen reader says of it
     QRect geometry; // in the parent's client area, pixels at 96 dpi
     unsigned flags;
     Handler handler;             // change (edit), click (radio, item), showing (page)
@@ -84,7 +84,7 @@ static const std::vector<TMainForm::ControlRow>& ControlTable() {
         {"PageControl1", Kind::PageControl, "TabSheet5", "", {}, 0, nullptr},
 
         {"TabSheet1", Kind::TabSheet, "PageControl1", "Каркас", {}, 0, &F::CalcOptRazmF},
-        {"Image1", Kind::Image, "TabSheet1", "", {8, 8, 245, 155}, 0, nullptr, ":/drawings/brooks.svg"},
+        {"Image1", Kind::Image, "TabSheet1", "Чертёж: сечение катушки оптимальной формы, размеры d, 2d, 3d и 4d", {8, 8, 245, 155}, 0, nullptr, ":/drawings/brooks.svg"},
         {"GroupBox2", Kind::GroupBox, "TabSheet1", "Чего изволите?", {256, 3, 281, 165}, 0, nullptr},
         {"Label2", Kind::Label, kFormerGroup, "Требуемая индуктивность, [мкГн]", row(0, 8, 210), 0, nullptr, "LInEdit"},
         {"Label3", Kind::Label, kFormerGroup, "Сопротивление нагрузки, [Ом]", row(3, 8, 210), 0, nullptr, "REdit"},
@@ -107,7 +107,7 @@ static const std::vector<TMainForm::ControlRow>& ControlTable() {
         {"PlotnEdit", Kind::Edit, "GroupBox1", "1", {480, 64, 41, 21}, Hidden, &F::PlotnEditChange},
 
         {"TabSheet2", Kind::TabSheet, "PageControl1", "Витки", {}, 0, &F::Calc_Wit},
-        {"Image2", Kind::Image, "TabSheet2", "", {8, 8, 245, 155}, 0, nullptr, ":/drawings/section.svg"},
+        {"Image2", Kind::Image, "TabSheet2", "Чертёж: сечение многослойной катушки, размеры r, a, d2, d и d1", {8, 8, 245, 155}, 0, nullptr, ":/drawings/section.svg"},
         {"GroupBox3", Kind::GroupBox, "TabSheet2", "Чего изволите?", {256, 8, 281, 153}, 0, nullptr},
         {"Label7", Kind::Label, "GroupBox3", "Длина намотки а, [мм]", row(1, 8, 200), 0, nullptr, "VitAEdit"},
         {"Label8", Kind::Label, "GroupBox3", "Диаметр провода, [мм]", row(3, 8, 200), 0, nullptr, "VitDiamEdit"},
@@ -127,7 +127,7 @@ static const std::vector<TMainForm::ControlRow>& ControlTable() {
         {"VitDLabel", Kind::Result, "GroupBox6", "Диаметр провода = ", res(272, 2, 20, 28), 0, nullptr},
 
         {"TabSheet3", Kind::TabSheet, "PageControl1", "Индуктивность", {}, 0, &F::CalcIndF},
-        {"Image3", Kind::Image, "TabSheet3", "", {8, 8, 245, 155}, 0, nullptr, ":/drawings/section.svg"},
+        {"Image3", Kind::Image, "TabSheet3", "Чертёж: сечение многослойной катушки, размеры r, a, d2, d и d1", {8, 8, 245, 155}, 0, nullptr, ":/drawings/section.svg"},
         {"GroupBox4", Kind::GroupBox, "TabSheet3", "Чего изволите?", {256, 8, 281, 153}, 0, nullptr},
         {"Label1", Kind::Label, "GroupBox4", "Длина намотки а, [мм]", row(0, 8, 200), 0, nullptr, "AEdit"},
         {"Label4", Kind::Label, "GroupBox4", "Толщина намотки r, [мм]", row(1, 8, 200), 0, nullptr, "TiEdit"},
@@ -142,7 +142,7 @@ static const std::vector<TMainForm::ControlRow>& ControlTable() {
         {"LiLabel", Kind::Result, "GroupBox5", "Индуктивность = ", res(16, 1, 28, 32), 0, nullptr},
 
         {"TabSheet6", Kind::TabSheet, "PageControl2", "Однослойная", {}, 0, &F::CalcOdnosl},
-        {"Image5", Kind::Image, "TabSheet6", "", {8, 8, 243, 155}, 0, nullptr, ":/drawings/single.svg"},
+        {"Image5", Kind::Image, "TabSheet6", "Чертёж: однослойная катушка, диаметр d и длина L", {8, 8, 243, 155}, 0, nullptr, ":/drawings/single.svg"},
         {"GroupBox9", Kind::GroupBox, "TabSheet6", "Чего изволите?", {320, 8, 225, 153}, 0, nullptr},
         {"Label14", Kind::Label, "GroupBox9", "Число витков", row(0, 72, 145, 28, 40), 0, nullptr, "OdnVitEdit"},
         {"Label16", Kind::Label, "GroupBox9", "Диаметр, d [мм]", row(1, 72, 145, 28, 40), 0, nullptr,
@@ -261,6 +261,7 @@ void TMainForm::buildControls() {
         case Kind::Image: {
             auto* image = new QLabel(parentWidget);
             image->setGeometry(entry.geometry);
+            image->setAccessibleName(text);
             created = image;
             break;
         }
@@ -282,6 +283,14 @@ void TMainForm::buildControls() {
         case Kind::Edit: {
             auto* edit = new QLineEdit(text, parentWidget);
             edit->setGeometry(entry.geometry);
+            // The hidden winding parameters are never shown, so screen
+            // readers must not list them either (they did, under the group
+            // box's caption). Qt's accessibility leaves out a widget that is
+            // a window of its own, and one never shown has no window on the
+            // screen: so they are made windows, still children of the group
+            // (found by name, destroyed with the form).
+            if (entry.flags & Hidden)
+                edit->setWindowFlag(Qt::Window);
             if (entry.flags & KeyFilter)
                 edit->installEventFilter(this);
             const Handler handler = entry.handler;

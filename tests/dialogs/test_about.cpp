@@ -5,6 +5,7 @@
 #include "about_settings.h"
 #include "desktop_open.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,9 @@ private slots:
     void linkMouse_data();
     void linkMouse();
     void doubleClickOpensOnce();
+    void linkKeyboard_data();
+    void linkKeyboard();
+    void tabReachesTheLinksFromOk();
     void hoverUnderlinesOnlyWhileOver();
     void staysOpenAfterALink();
     void escapeDoesNotCloseButOkAndFrameDo();
@@ -134,6 +138,89 @@ void TestAboutForm::doubleClickOpensOnce() {
         QTest::mouseClick(window, Qt::LeftButton, {}, at, 1000);
     }
     QCOMPARE(m_opened, (QList<QUrl>{QUrl(home), QUrl(home), QUrl(mail), QUrl(mail)}));
+}
+
+// Enter or Space on a focused link acts like the left button on it: down
+// turns it purple, up opens it and turns it blue; a key held down opens
+// once; focus lost before the key comes up is a release outside.
+void TestAboutForm::linkKeyboard_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("how"); // "click", "held", "focus lost"
+    QTest::addColumn<QString>("opened");
+    const QString home = QString::fromUtf8(tarvelo::about::kHomeAddress);
+    const QString mail = "mailto:" + QString::fromUtf8(tarvelo::about::kMailAddress);
+    QTest::newRow("home: space") << "Label1" << int(Qt::Key_Space) << "click" << home;
+    QTest::newRow("home: return") << "Label1" << int(Qt::Key_Return) << "click" << home;
+    QTest::newRow("mail: keypad enter") << "Label5" << int(Qt::Key_Enter) << "click" << mail;
+    QTest::newRow("mail: space held") << "Label5" << int(Qt::Key_Space) << "held" << mail;
+    QTest::newRow("home: focus lost") << "Label1" << int(Qt::Key_Space) << "focus lost"
+                                      << "";
+}
+
+void TestAboutForm::linkKeyboard() {
+    QFETCH(QString, label);
+    QFETCH(int, key);
+    QFETCH(QString, how);
+    QFETCH(QString, opened);
+    QSignalSpy finished(m_about.get(), &QDialog::finished);
+    m_about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
+    QApplication::setActiveWindow(m_about.get());
+    QLabel* target = link(label);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    const auto colour = [target] { return target->palette().color(QPalette::WindowText); };
+    const auto modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+
+    QTest::keyPress(target, Qt::Key(key), modifiers);
+    QCOMPARE(colour(), QColor(128, 0, 128));
+    if (how == QLatin1String("held")) {
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+            QCoreApplication::sendEvent(target, &repeat);
+            QKeyEvent up(QEvent::KeyRelease, key, modifiers, QString(), true);
+            QCoreApplication::sendEvent(target, &up);
+        }
+        QVERIFY(m_opened.isEmpty());
+    } else if (how == QLatin1String("focus lost")) {
+        m_about->BitBtn1->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!target->hasFocus());
+        QCOMPARE(colour(), QColor(0, 0, 255));
+    }
+    QTest::keyRelease(how == QLatin1String("focus lost") ? static_cast<QWidget*>(m_about->BitBtn1)
+                                                         : target,
+                      Qt::Key(key), modifiers);
+    QCOMPARE(colour(), QColor(0, 0, 255));
+    const QList<QUrl> expected = opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)};
+    QCOMPARE(m_opened, expected);
+    // The link took the key (OK was not pressed): the box stays.
+    QVERIFY(m_about->isVisible());
+    QCOMPARE(finished.count(), 0);
+}
+
+void TestAboutForm::tabReachesTheLinksFromOk() {
+    m_about->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_about.get()));
+    QApplication::setActiveWindow(m_about.get());
+    QTRY_VERIFY(m_about->BitBtn1->hasFocus()); // Enter presses OK at first
+    QList<QWidget*> visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    QCOMPARE(visited, (QList<QWidget*>{m_about->Label1, m_about->Label5, m_about->BitBtn1}));
+    // The focused link shows it: a focus frame round the text.
+    const QImage plain = m_about->Label1->grab().toImage();
+    m_about->Label1->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(m_about->Label1->hasFocus());
+    QVERIFY(m_about->Label1->grab().toImage() != plain);
+    // Shown again, the box starts on OK whatever had the focus.
+    m_about->hide();
+    m_about->show();
+    QApplication::setActiveWindow(m_about.get());
+    QTRY_VERIFY(m_about->BitBtn1->hasFocus());
+    QVERIFY(m_opened.isEmpty());
 }
 
 void TestAboutForm::hoverUnderlinesOnlyWhileOver() {

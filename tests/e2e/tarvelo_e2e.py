@@ -226,6 +226,15 @@ def scenario_start(s, out):
         check(caption in r.labels(page) or any(
             n.getRoleName() == "radio button" and n.name == caption
             for n in r.walk(r.page(page))), f"no caption {caption!r} on {page!r}")
+    # Those fifteen are all the edits a screen reader finds: the hidden
+    # winding parameters are not among them.
+    frame = r.one("frame", TITLE, r.application())
+    found = sorted(n.name for n in r.walk(frame) if n.getRoleName() == "text")
+    check(found == sorted(caption for _, caption, _ in EDITS),
+          f"the window's edits read {found}")
+    # Each drawing is described.
+    pictures = [n.name for n in r.walk(frame) if n.name.startswith("Чертёж: ")]
+    check(len(pictures) == 4, f"the drawings are described as {pictures}")
 
     shot = os.path.join(out, "e2e-start.png")
     w.screenshot(shot)

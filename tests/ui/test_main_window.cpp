@@ -15,6 +15,7 @@
 #include "memory_page.h"
 #include "pages.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -1058,6 +1059,73 @@ private slots:
         form->CalcOptRazmF(find<QLineEdit>("LInEdit"));
         QCOMPARE(boxes.size(), std::size_t(1));
         QCOMPARE(boxes[0].parent, static_cast<QWidget*>(form.get()));
+    }
+
+    // What a screen reader is given: the fifteen visible edits, each under
+    // its own caption, never the hidden winding parameters; each drawing
+    // described in a few Russian words.
+    void accessibilityTree() {
+        showForm();
+        std::vector<QAccessibleInterface*> nodes;
+        std::vector<QAccessibleInterface*> stack{QAccessible::queryAccessibleInterface(form.get())};
+        while (!stack.empty()) {
+            QAccessibleInterface* node = stack.back();
+            stack.pop_back();
+            nodes.push_back(node);
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface* child = node->child(i))
+                    stack.push_back(child);
+        }
+        QStringList edits, misnamed, pictures;
+        for (QAccessibleInterface* node : nodes) {
+            const QString name = node->text(QAccessible::Name);
+            auto* widget = qobject_cast<QWidget*>(node->object());
+            if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                edits << edit->objectName();
+                // The caption beside it: a label naming it, or the radio
+                // button of its row.
+                QString caption;
+                for (auto* label : form->findChildren<QLabel*>())
+                    if (label->buddy() == edit)
+                        caption = label->text();
+                for (auto* radio : form->findChildren<QRadioButton*>())
+                    if (radio->geometry().top() == edit->geometry().top() &&
+                        radio->parentWidget() == edit->parentWidget())
+                        caption = radio->text();
+                if (caption.isEmpty() || name != caption)
+                    misnamed << edit->objectName() + ": " + name;
+            }
+            if (widget && widget->objectName().startsWith(QLatin1String("Image"))) {
+                const bool russian = std::any_of(name.begin(), name.end(), [](QChar c) {
+                    return c.script() == QChar::Script_Cyrillic;
+                });
+                if (!russian)
+                    misnamed << widget->objectName() + ": " + name;
+                pictures << widget->objectName() + ": " + name;
+            }
+        }
+        QCOMPARE(misnamed, QStringList());
+        edits.sort();
+        QStringList visible;
+        for (auto* edit : form->findChildren<QLineEdit*>())
+            if (edit->objectName() != QLatin1String("IsoEdit") &&
+                edit->objectName() != QLatin1String("PlotnEdit"))
+                visible << edit->objectName();
+        visible.sort();
+        QCOMPARE(visible.size(), 15);
+        QCOMPARE(edits, visible);
+        pictures.sort();
+        QCOMPARE(pictures.size(), 4);
+        // The two pages of general dimensions share their drawing and its
+        // description; the others differ.
+        QCOMPARE(pictures[1].section(": ", 1), pictures[2].section(": ", 1));
+        QVERIFY(pictures[0].section(": ", 1) != pictures[1].section(": ", 1));
+        QVERIFY(pictures[3].section(": ", 1) != pictures[1].section(": ", 1));
+        // The hidden fields still belong to the window and work as before.
+        auto* plotn = find<QLineEdit>("PlotnEdit");
+        QVERIFY(plotn->isHidden());
+        plotn->setText(QStringLiteral("2.5"));
+        QCOMPARE(plotn->text(), QStringLiteral("2,5"));
     }
 
     void helpOpensTheHelpDocument() {
