@@ -163,6 +163,7 @@ void OptRazm(CoilPage& page) {
     ShowResult(page, "NLabel", "Потери в катушке = ", r.Att, 2, " дБ");
     ShowResult(page, "ReLabel", "Сопротивление катушки = ", r.Re, 2, " Ом");
     ShowResult(page, "DLabel", "Диаметр провода = ", ld(r.Diam) * 1000, 2, " мм");
+    page.resultsKept("former", r);
 }
 
 void DiamRadioButtonClick(CoilPage& page) {
@@ -224,6 +225,7 @@ void IndCalc(CoilPage& page) {
         ShowResult(page, "LiLabel", "Индуктивность = ", *inductance, 2, " [мкГн]");
     else
         ShowNoValue(page, "LiLabel", "Индуктивность = ");
+    page.resultsKept("inductance", r);
 }
 
 // ---- Turns page: the search for the turns of a required inductance --------
@@ -264,6 +266,7 @@ void WitCalc(CoilPage& page) {
     ShowResult(page, "VitlenLabel", "Длина провода = ", r.Len, 2, " м");
     ShowResult(page, "VitReLabel", "Сопротивление катушки = ", r.Re, 2, " Ом");
     ShowResult(page, "VitDLabel", "Диаметр провода = ", ld(r.Diam) * 1000, 2, " мм");
+    page.resultsKept("turns", r);
 }
 
 // ---- Single-layer page ------------------------------------------------------
@@ -300,6 +303,8 @@ void OdnoslCalc(CoilPage& page) {
         ShowResult(page, "IndOdnosl", "Индуктивность = ", *inductance, 3, " [мкГн]");
     else
         ShowNoValue(page, "IndOdnosl", "Индуктивность = ");
+    r.L = inductance.value_or(0); // kept for the reference comparison
+    page.resultsKept("single", r);
 }
 
 } // namespace calc

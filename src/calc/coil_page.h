@@ -6,6 +6,8 @@
 // implement this interface once, so they all drive the same engine code.
 #pragma once
 
+#include "coil_rec.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,9 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     // The decimal separator: '.' or ','.
     virtual char decimalSeparator() const = 0;
+    // Called by a calculation right after it has written its result labels,
+    // with the record they came from; `page` is the page id of pages.h.
+    virtual void resultsKept(std::string_view /*page*/, const TCoilRec& /*rec*/) {}
 };
 
 } // namespace calc

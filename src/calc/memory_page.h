@@ -23,6 +23,10 @@ public:
     void setEditEnabled(std::string_view edit, bool enabled) override;
     void showMessage(const std::string& text) override;
     char decimalSeparator() const override { return m_separator; }
+    void resultsKept(std::string_view page, const TCoilRec& rec) override {
+        keptPage = std::string(page);
+        keptRecord = rec;
+    }
 
     bool hasEdit(std::string_view edit) const;
     void setEditText(std::string_view edit, std::string text);
@@ -37,6 +41,8 @@ public:
     // What the engine did, for tests and the command line.
     std::vector<std::string> messages;      // showMessage texts, in order
     std::vector<std::string> labelsWritten; // names, in writing order
+    std::string keptPage;                   // resultsKept(), the last call
+    std::optional<TCoilRec> keptRecord;
 
 private:
     struct Edit {

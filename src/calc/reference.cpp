@@ -51,6 +51,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -365,6 +367,50 @@ std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec) {
         out.deviationPercent = (claimed - out.modelMicrohenry) / out.modelMicrohenry * 100;
     }
     return out;
+}
+
+namespace {
+
+std::string WithSeparator(std::string text, char separator) {
+    for (char& c : text)
+        if (c == '.')
+            c = separator;
+    return text;
+}
+
+// Five significant digits; scientific outside 0.001 to 10^6.
+std::string Significant(ld value) {
+    char buffer[64];
+    const ld magnitude = std::fabs(value);
+    if (magnitude >= 1e-3L && magnitude < 1e6L) {
+        // The decimals after rounding to five digits (99999.6 has none).
+        int decimals = 4 - int(std::floor(std::log10(magnitude)));
+        std::snprintf(buffer, sizeof buffer, "%.*Lf", std::max(decimals, 0), value);
+        const ld rounded = std::fabs(std::strtold(buffer, nullptr));
+        if (rounded >= std::pow(10.0L, 5 - decimals) && decimals > 0)
+            std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals - 1, value);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%.4LE", value);
+    }
+    return buffer;
+}
+
+} // namespace
+
+std::string ComparisonText(const Comparison& comparison, char separator) {
+    std::string text = "По точной модели: " + Significant(comparison.modelMicrohenry) + " мкГн";
+    if (comparison.deviationPercent) {
+        char buffer[64];
+        const ld deviation = *comparison.deviationPercent;
+        if (std::fabs(deviation) < 0.005L)
+            std::snprintf(buffer, sizeof buffer, "0.00");
+        else
+            std::snprintf(buffer, sizeof buffer, "%+.2Lf", deviation);
+        text += " (формула: " + std::string(buffer) + " %)";
+    } else {
+        text += " (формула значения не дала)";
+    }
+    return WithSeparator(text, separator);
 }
 
 } // namespace calc::reference

@@ -13,6 +13,7 @@
 #include "coil_rec.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace calc::reference {
@@ -58,5 +59,10 @@ struct Comparison {
     std::optional<long double> deviationPercent;
 };
 std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec);
+
+// The comparison as the window's tooltip shows it, e.g.
+// "По точной модели: 4751,2 мкГн (формула: +0,67 %)": the model's value to
+// five significant digits, the deviation to two decimals, with `separator`.
+std::string ComparisonText(const Comparison& comparison, char separator);
 
 } // namespace calc::reference

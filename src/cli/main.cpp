@@ -5,6 +5,7 @@
 // standard input.
 #include "case.h"
 #include "output.h"
+#include "reference.h"
 #include "run.h"
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -50,7 +52,8 @@ int CaseExit(cli::Status status) {
 
 void PrintHelp() {
     std::cout
-        << "Usage: tarvelo-calc PAGE [--separator C] [--attenuation] [FIELD=TEXT ...]\n"
+        << "Usage: tarvelo-calc PAGE [--separator C] [--attenuation] [--reference] [FIELD=TEXT "
+           "...]\n"
            "  or:  tarvelo-calc --json|--csv [--separator C] PAGE [--attenuation] [FIELD=TEXT "
            "...]\n"
            "  or:  tarvelo-calc --batch --json|--csv [--separator C] < CASES\n"
@@ -61,6 +64,9 @@ void PrintHelp() {
            "Options:\n"
            "  --separator C   decimal separator of the texts, '.' or ',' (default: the locale's)\n"
            "  --attenuation   former page: design from the losses instead of the wire\n"
+           "  --reference     after the labels, the same coil's inductance by the reference\n"
+           "                  model (reference_uH=) and the page's figure's deviation from\n"
+           "                  it in percent (deviation_percent=), '.' as separator\n"
            "  --json          write one JSON object a case, one a line (JSON Lines)\n"
            "  --csv           write a CSV table: a header row, then one row a case\n"
            "  --batch         read the cases from standard input, one a line, written as\n"
@@ -250,6 +256,20 @@ int RunBatch(char separator, cli::RecordWriter& writer, Output& output) {
 
 } // namespace
 
+// The reference model's inductance and the page's deviation from it, "nan"
+// where there is none; '.' as separator (LC_NUMERIC is "C" here).
+void PrintReference(std::string_view page, const calc::MemoryPage& memory) {
+    std::optional<calc::reference::Comparison> c;
+    if (memory.keptRecord && memory.keptPage == page)
+        c = calc::reference::Compare(page, *memory.keptRecord);
+    char model[64] = "nan", deviation[64] = "nan";
+    if (c)
+        std::snprintf(model, sizeof model, "%.10Lg", c->modelMicrohenry);
+    if (c && c->deviationPercent)
+        std::snprintf(deviation, sizeof deviation, "%.6Lf", *c->deviationPercent);
+    std::cout << "reference_uH=" << model << "\ndeviation_percent=" << deviation << "\n";
+}
+
 int main(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         PrintHelp();
@@ -261,6 +281,7 @@ int main(int argc, char** argv) {
     char separator = LocaleSeparator();
     Format format = Format::Plain;
     bool batch = false;
+    bool reference = false;
     std::vector<std::string> words; // the case: PAGE, --attenuation, FIELD=TEXT
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -273,6 +294,10 @@ int main(int argc, char** argv) {
             if (format != Format::Plain && format != wanted)
                 return UsageError("--json and --csv exclude each other");
             format = wanted;
+            continue;
+        }
+        if (arg == "--reference") {
+            reference = true;
             continue;
         }
         if (arg == "--batch") {
@@ -296,6 +321,8 @@ int main(int argc, char** argv) {
         words.push_back(arg);
     }
 
+    if (reference && format != Format::Plain)
+        return UsageError("--reference adds to the plain output only");
     Output output;
     if (batch) {
         if (format == Format::Plain)
@@ -328,6 +355,9 @@ int main(int argc, char** argv) {
         if (outcome.status == cli::Status::Ok || outcome.status == cli::Status::NoValue)
             for (const calc::LabelInfo& l : spec.page->results)
                 std::cout << outcome.memory.caption(l.name) << "\n";
+        if (reference &&
+            (outcome.status == cli::Status::Ok || outcome.status == cli::Status::NoValue))
+            PrintReference(spec.page->id, outcome.memory);
         return CaseExit(outcome.status);
     }
 

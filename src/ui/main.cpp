@@ -7,6 +7,7 @@
 #include "about.h"
 #include "desktop_open.h"
 #include "param.h"
+#include "reference_tooltip.h"
 #include "settings_place.h"
 #include "snapshot_print.h"
 
@@ -112,6 +113,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     font.setPixelSize(11);
     setFont(font);
     buildControls();
+    tarvelo::InstallReferenceTooltips(*this);
     resize(m_outerSize);
     moveFrameTo(m_outerPos);
     tarvelo::Guarded([this] { FormCreate(); });

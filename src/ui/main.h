@@ -116,6 +116,10 @@ public:
     void setEditEnabled(std::string_view edit, bool enabled) override;
     void showMessage(const std::string& text) override;
     char decimalSeparator() const override;
+    void resultsKept(std::string_view page, const calc::TCoilRec& rec) override {
+        if (onResultsKept)
+            onResultsKept(page, rec);
+    }
 
     // tarvelo::SavedForm
     QString formName() const override;
@@ -134,6 +138,9 @@ public:
     // Called after every label write of a calculation (observers, the
     // start-up benchmark).
     std::function<void(std::string_view label, const std::string& caption)> onCaptionWritten;
+    // Called with each page's record after its labels are written (the
+    // reference tooltips keep it).
+    std::function<void(std::string_view page, const calc::TCoilRec& rec)> onResultsKept;
     // The print dialog of "Печать" (the standard one when empty); returns
     // whether the user confirmed.
     std::function<bool(QPrinter& printer, QWidget* parent)> printDialog;

@@ -1,0 +1,111 @@
+#include "reference_tooltip.h"
+
+#include "main.h"
+
+#include "coil_rec.h"
+#include "reference.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QString>
+#include <QToolTip>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarvelo {
+
+namespace {
+
+struct Target {
+    const char* page;
+    const char* widget;
+};
+
+// Each page's result group and its inductance or turns label.
+constexpr std::array<Target, 9> kTargets{{
+    {"former", "GroupBox1"},
+    {"former", "WLabel"},
+    {"turns", "GroupBox6"},
+    {"turns", "WitLabel"},
+    {"inductance", "GroupBox5"},
+    {"inductance", "LiLabel"},
+    {"inductance", "WiLabel"},
+    {"single", "GroupBox10"},
+    {"single", "IndOdnosl"},
+}};
+
+constexpr std::array<std::string_view, 4> kPages{"former", "turns", "inductance", "single"};
+
+// The page a watched widget belongs to.
+constexpr const char* kPageProperty = "tarveloReferencePage";
+
+class ReferenceTooltips : public QObject {
+public:
+    explicit ReferenceTooltips(TMainForm& form) : QObject(&form), m_form(form) {}
+
+    void kept(std::string_view page, const calc::TCoilRec& rec) {
+        if (Page* p = find(page)) {
+            p->record = rec;
+            p->text.reset();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        const QVariant page = watched->property(kPageProperty);
+        Page* p = page.isValid() ? find(page.toString().toStdString()) : nullptr;
+        if (!p || !p->record)
+            return false;
+        if (!p->text) {
+            const auto comparison = calc::reference::Compare(p->id, *p->record);
+            p->text = comparison ? QString::fromStdString(calc::reference::ComparisonText(
+                                       *comparison, m_form.decimalSeparator()))
+                                 : QString();
+        }
+        if (p->text->isEmpty())
+            return false;
+        auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), *p->text, qobject_cast<QWidget*>(watched));
+        return true;
+    }
+
+private:
+    struct Page {
+        std::string_view id;
+        std::optional<calc::TCoilRec> record; // the last results written
+        std::optional<QString> text;          // computed at the first tooltip
+    };
+    Page* find(std::string_view id) {
+        for (Page& p : m_pages)
+            if (p.id == id)
+                return &p;
+        return nullptr;
+    }
+
+    TMainForm& m_form;
+    std::array<Page, 4> m_pages{
+        {{kPages[0], {}, {}}, {kPages[1], {}, {}}, {kPages[2], {}, {}}, {kPages[3], {}, {}}}};
+};
+
+} // namespace
+
+void InstallReferenceTooltips(TMainForm& form) {
+    auto* tooltips = new ReferenceTooltips(form);
+    for (const Target& t : kTargets) {
+        if (auto* w = form.findChild<QWidget*>(QString::fromLatin1(t.widget))) {
+            w->setProperty(kPageProperty, QString::fromLatin1(t.page));
+            w->installEventFilter(tooltips);
+        }
+    }
+    form.onResultsKept = [tooltips](std::string_view page, const calc::TCoilRec& rec) {
+        tooltips->kept(page, rec);
+    };
+}
+
+} // namespace tarvelo
