@@ -1,0 +1,269 @@
+// The reference model against figures from outside it: tabulated and
+// closed-form values of the literature, the C++17 elliptic integrals, the
+// limits a winding must approach, and its own convergence.
+#include "reference.h"
+
+#include "calculations.h"
+#include "memory_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using calc::reference::Compare;
+using calc::reference::ComparisonText;
+using calc::reference::MultiLayer;
+using calc::reference::Nagaoka;
+using calc::reference::SingleLayer;
+using ld = long double;
+
+constexpr ld kPi = 3.141592653589793238462643383279502884L;
+constexpr ld kMu0 = 4e-7L * kPi;
+
+// Lundin's handbook formula for Nagaoka's coefficient (Proc. IEEE 73, 1985),
+// stated accurate to about 3 ppm; x is the diameter over the length.
+ld Lundin(ld x) {
+    auto f1 = [](ld z) { return (1 + 0.383901L * z + 0.017108L * z * z) / (1 + 0.258952L * z); };
+    auto f2 = [](ld z) { return 0.093842L * z + 0.002029L * z * z - 0.000801L * z * z * z; };
+    if (x <= 1)
+        return f1(x * x) - 4 * x / (3 * kPi);
+    const ld z = 1 / (x * x);
+    return 2 / (kPi * x) * ((std::log(4 * x) - 0.5L) * f1(z) + f2(z));
+}
+
+// Maxwell's geometric mean distance of a b x c rectangle from itself.
+ld RectangleGmd(ld b, ld c) {
+    const ld lnR =
+        0.5L * std::log(b * b + c * c) - b * b / (12 * c * c) * std::log(1 + c * c / (b * b)) -
+        c * c / (12 * b * b) * std::log(1 + b * b / (c * c)) + 2 * b / (3 * c) * std::atan(c / b) +
+        2 * c / (3 * b) * std::atan(b / c) - 25.0L / 12;
+    return std::exp(lnR);
+}
+
+TEST(Nagaoka, IsTheTabulatedValueForASquareOutline) {
+    EXPECT_NEAR(double(Nagaoka(1)), 0.6884, 0.5e-4);
+}
+
+TEST(Nagaoka, TendsToOneForALongCoilAsItsFirstEndCorrectionSays) {
+    // kN = 1 - 4x / (3 pi) + O(x^2) for a long coil, x = 2a/l.
+    for (ld x : {1e-2L, 1e-4L, 1e-7L}) {
+        const ld k = Nagaoka(x);
+        EXPECT_LT(k, 1) << double(x);
+        EXPECT_NEAR(double((1 - k) / (4 * x / (3 * kPi))), 1.0, double(x)) << double(x);
+    }
+}
+
+TEST(Nagaoka, AgreesWithLundinsFormulaFromAHundredthToAHundred) {
+    ld worst = 0, at = 0;
+    for (int i = 0; i <= 400; ++i) {
+        const ld x = std::pow(10.0L, -2 + i / 100.0L);
+        const ld d = std::fabs(Nagaoka(x) - Lundin(x));
+        if (d > worst)
+            worst = d, at = x;
+    }
+    EXPECT_LT(double(worst), 1e-5) << "at 2a/l = " << double(at);
+}
+
+TEST(Nagaoka, ShortCoilsFollowTheirLogarithmicLimitOnBothSidesOfTheSeriesSwitch) {
+    // kN -> (2/(pi x)) (ln 4x - 1/2) for x = 2a/l -> infinity; the first
+    // correction is of relative order ln(x) / x^2.
+    for (ld x : {200.0L, 256.0L, 300.0L, 1e4L, 1e8L, 1e30L}) {
+        const ld limit = 2 / (kPi * x) * (std::log(4 * x) - 0.5L);
+        EXPECT_NEAR(double(Nagaoka(x) / limit - 1), 0.0, double(std::log(x) / (x * x)))
+            << double(x);
+    }
+    // The closed form and the expansion meet without a step.
+    const ld below = Nagaoka(std::nextafter(256.0L, 0.0L)), above = Nagaoka(256.0L);
+    EXPECT_NEAR(double(below / above - 1), 0.0, 1e-14);
+}
+
+TEST(Elliptic, MatchesTheStandardLibrary) {
+    for (ld k : {0.001L, 0.3L, 0.7L, 0.99L, 0.999999L}) {
+        const auto e = calc::reference::CompleteElliptic(k * k, (1 - k) * (1 + k));
+        EXPECT_NEAR(double(e.K / std::comp_ellint_1(k) - 1), 0.0, 1e-14) << double(k);
+        EXPECT_NEAR(double(e.E / std::comp_ellint_2(k) - 1), 0.0, 1e-14) << double(k);
+        const ld diff = (2 - k * k) * std::comp_ellint_1(k) - 2 * std::comp_ellint_2(k);
+        EXPECT_NEAR(double(e.twoMinusK2KMinus2E / diff - 1), 0.0, k < 0.01L ? 1e-6 : 1e-13)
+            << double(k);
+    }
+}
+
+TEST(SingleLayer, IsTheLongSolenoidTimesNagaoka) {
+    const ld d = 0.02L, l = 0.1L, n = 100;
+    const ld infinite = kMu0 * kPi * (d / 2) * (d / 2) * n * n / l;
+    EXPECT_NEAR(double(SingleLayer(d, l, n) / infinite), double(Nagaoka(d / l)), 1e-15);
+}
+
+TEST(MultiLayer, BrooksWindingHasItsKnownConstant) {
+    // Square section c x c on a bore of 2c: L = 1.6994e-6 a N^2 H, a = 1.5 c.
+    for (ld c : {1e-4L, 0.01L, 3.0L}) {
+        const ld n = 250;
+        const ld brooks = 1.6994e-6L * 1.5L * c * n * n;
+        EXPECT_NEAR(double(MultiLayer(2 * c, c, c, n) / brooks - 1), 0.0, 5e-4) << double(c);
+    }
+}
+
+TEST(MultiLayer, AVeryThinWindingApproachesTheCurrentSheet) {
+    // The thickness w corrects the sheet at the mean radius to first order
+    // in w/a; the winding must close in on the sheet as w shrinks.
+    struct Shape {
+        ld bore, length;
+    };
+    for (const Shape s : {Shape{0.02L, 0.2L}, Shape{0.02L, 0.02L}, Shape{0.02L, 0.002L}}) {
+        ld previous = 1;
+        for (ld w : {1e-5L, 1e-7L, 1e-9L}) {
+            const ld a = s.bore / 2 + w / 2;
+            const ld gap = std::fabs(
+                MultiLayer(s.bore, s.length, w, 40) / SingleLayer(2 * a, s.length, 40) - 1);
+            EXPECT_LT(double(gap), double(3 * w / a)) << double(s.length) << " " << double(w);
+            EXPECT_LT(double(gap), double(previous / 50)) << double(s.length) << " " << double(w);
+            previous = gap;
+        }
+    }
+}
+
+TEST(MultiLayer, AVeryShortThinWindingApproachesAThinRing) {
+    // A ring of mean radius a and a small b x c section with uniform current:
+    // L = mu0 a N^2 (ln(8a/R) - 2), R the section's geometric mean distance;
+    // the next terms are of order (b/a)^2 (with a small coefficient).
+    struct Section {
+        ld axial, radial;
+    };
+    for (const Section s : {Section{1e-3L, 1e-3L}, Section{1e-3L, 4e-3L}, Section{4e-3L, 1e-3L},
+                            Section{1e-5L, 1e-5L}}) {
+        const ld a = 1, n = 3;
+        const ld ring = kMu0 * a * n * n * (std::log(8 * a / RectangleGmd(s.axial, s.radial)) - 2);
+        const ld model = MultiLayer(2 * a - s.radial, s.axial, s.radial, n);
+        const ld size = std::max(s.axial, s.radial);
+        EXPECT_NEAR(double(model / ring - 1), 0.0, double(size * size))
+            << double(s.axial) << " x " << double(s.radial);
+    }
+}
+
+TEST(MultiLayer, ConvergesAsTheResolutionDoubles) {
+    // From the ordinary to the extreme: the default resolution against twice
+    // as many points per cell (and deeper grading).
+    struct Shape {
+        ld bore, length, thickness;
+    };
+    const Shape shapes[] = {
+        {0.036L, 0.018L, 0.018L}, {0.02L, 0.05L, 0.002L}, {0.02L, 0.005L, 0.04L},
+        {0.1L, 0.005L, 0.005L},   {1e-9L, 1.0L, 1.0L},    {1.0L, 1e-12L, 1.0L},
+        {1.0L, 1.0L, 1e-12L},     {1e9L, 1.0L, 1.0L},     {1.0L, 1e6L, 1e-6L},
+        {1e-12L, 1e-12L, 1.0L},
+    };
+    for (const Shape& s : shapes) {
+        const ld coarse = MultiLayer(s.bore, s.length, s.thickness, 1);
+        const ld fine =
+            MultiLayer(s.bore, s.length, s.thickness, 1, 2 * calc::reference::kDefaultResolution);
+        EXPECT_NEAR(double(coarse / fine - 1), 0.0, 1e-7)
+            << double(s.bore) << " " << double(s.length) << " " << double(s.thickness);
+    }
+}
+
+TEST(MultiLayer, ScalesWithSizeAndTheSquareOfTheTurns) {
+    const ld base = MultiLayer(0.02L, 0.01L, 0.005L, 10);
+    EXPECT_NEAR(double(MultiLayer(2e-2L * 1e6L, 1e-2L * 1e6L, 5e-3L * 1e6L, 10) / base), 1e6,
+                1e6 * 1e-12);
+    EXPECT_NEAR(double(MultiLayer(0.02L, 0.01L, 0.005L, 1000) / base), 1e4, 1e4 * 1e-15);
+    EXPECT_TRUE(std::isnan(MultiLayer(0, 0.01L, 0.005L, 10)));
+    EXPECT_TRUE(std::isnan(MultiLayer(0.02L, 0.01L, -1, 10)));
+}
+
+// ---- the pages' records ------------------------------------------------------
+
+calc::TCoilRec Kept(void (*calculation)(calc::CoilPage&),
+                    std::initializer_list<std::pair<const char*, const char*>> edits = {}) {
+    calc::MemoryPage page;
+    for (const auto& [name, text] : edits)
+        page.setEditText(name, text);
+    calculation(page);
+    EXPECT_TRUE(page.keptRecord.has_value());
+    return page.keptRecord.value_or(calc::TCoilRec{});
+}
+
+TEST(Compare, FormerPageDesignsTheBrooksCoilItWasAskedFor) {
+    // The page's constant is Brooks' (within its five digits), so the model
+    // of the designed coil meets the required inductance.
+    const auto c = Compare("former", Kept(calc::OptRazm));
+    ASSERT_TRUE(c && c->deviationPercent);
+    EXPECT_DOUBLE_EQ(double(*c->formulaMicrohenry), 5100);
+    EXPECT_NEAR(double(*c->deviationPercent), 0.0, 0.005);
+}
+
+TEST(Compare, TurnsPageIsComparedWithTheRequiredInductance) {
+    const calc::TCoilRec r = Kept(calc::WitCalc);
+    const auto c = Compare("turns", r);
+    ASSERT_TRUE(c && c->deviationPercent);
+    EXPECT_DOUBLE_EQ(double(*c->formulaMicrohenry), 5100);
+    // The coil found: bore 36 mm, length 18 mm, thickness 18.45 mm.
+    EXPECT_NEAR(double(c->modelMicrohenry / (MultiLayer(0.036L, 0.018L, r.Ti, r.Wit) * 1e6L)), 1.0,
+                1e-15);
+    EXPECT_NEAR(double(*c->deviationPercent), 0.257, 0.001);
+}
+
+TEST(Compare, InductancePageUsesItsWinding) {
+    const auto c = Compare("inductance", Kept(calc::IndCalc));
+    ASSERT_TRUE(c && c->deviationPercent);
+    EXPECT_NEAR(double(*c->formulaMicrohenry), 4782.969, 1e-3);
+    EXPECT_NEAR(double(c->modelMicrohenry / (MultiLayer(0.036L, 0.018L, 0.018L, 324) * 1e6L)), 1.0,
+                1e-15);
+}
+
+TEST(Compare, SingleLayerWithoutAFormulaStillHasTheModel) {
+    const auto covered = Compare("single", Kept(calc::OdnoslCalc, {{"OdnDiamEdit", "40"}}));
+    ASSERT_TRUE(covered && covered->deviationPercent);
+    EXPECT_NEAR(double(*covered->formulaMicrohenry), 1.448529, 1e-6);
+    EXPECT_NEAR(double(covered->modelMicrohenry / (SingleLayer(0.04L, 0.01L, 5) * 1e6L)), 1.0,
+                1e-15);
+
+    const auto uncovered =
+        Compare("single", Kept(calc::OdnoslCalc, {{"OdnDiamEdit", "30"}, {"OdnLengthEdit", "1"}}));
+    ASSERT_TRUE(uncovered);
+    EXPECT_FALSE(uncovered->formulaMicrohenry);
+    EXPECT_FALSE(uncovered->deviationPercent);
+    EXPECT_GT(uncovered->modelMicrohenry, 0);
+}
+
+TEST(Compare, ARecordWithoutACoilGivesNothing) {
+    calc::TCoilRec r;
+    EXPECT_FALSE(Compare("single", r));
+    r.D2 = 0.01, r.A = 0.01, r.Wit = std::nan("");
+    EXPECT_FALSE(Compare("single", r));
+    r.Wit = 10;
+    EXPECT_FALSE(Compare("inductance", r)); // no thickness
+    EXPECT_FALSE(Compare("nonsense", r));
+    // An inductance page whose formula overflowed keeps no figure of its own.
+    const auto c = Compare("inductance", Kept(calc::IndCalc, {{"AEdit", "1e300"}}));
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->deviationPercent);
+}
+
+TEST(ComparisonText, ReadsInRussianWithTheSeparator) {
+    struct Case {
+        ld model;
+        std::optional<ld> deviation;
+        char separator;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4751.23L, 0.6712L, ',', "По точной модели: 4751,2 мкГн (формула: +0,67 %)"},
+        {4751.23L, -0.6749L, '.', "По точной модели: 4751.2 мкГн (формула: -0.67 %)"},
+        {0.0335509L, 0.0049L, ',', "По точной модели: 0,033551 мкГн (формула: 0,00 %)"},
+        {99999.7L, 12.5L, ',', "По точной модели: 100000 мкГн (формула: +12,50 %)"},
+        {9.99996L, -0.0051L, ',', "По точной модели: 10,000 мкГн (формула: -0,01 %)"},
+        {6.240343e10L, 1.131L, ',', "По точной модели: 6,2403E+10 мкГн (формула: +1,13 %)"},
+        {2.0207L, std::nullopt, ',', "По точной модели: 2,0207 мкГн (формула значения не дала)"},
+    };
+    for (const Case& c : cases) {
+        calc::reference::Comparison comparison{c.model, std::nullopt, c.deviation};
+        if (c.deviation)
+            comparison.formulaMicrohenry = c.model * (1 + *c.deviation / 100);
+        EXPECT_EQ(ComparisonText(comparison, c.separator), c.text);
+    }
+}
+
+} // namespace
