@@ -41,6 +41,7 @@ std::string Value(const std::string& text, const std::string& key) {
 }
 
 struct Case {
+    const char* name;
     const char* args;
     bool coil; // the page describes a coil the model can take
 };
@@ -76,11 +77,15 @@ TEST_P(CliReference, AddsTwoLinesAfterTheSameOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, CliReference,
-    ::testing::Values(Case{"former", true}, Case{"former --attenuation --separator ,", true},
-                      Case{"turns", true}, Case{"inductance --separator ,", true},
-                      Case{"single", true}, Case{"single OdnDiamEdit=30 OdnLengthEdit=1", true},
+    ::testing::Values(Case{"Former", "former", true},
+                      Case{"FormerAttenuationComma", "former --attenuation --separator ,", true},
+                      Case{"Turns", "turns", true},
+                      Case{"InductanceComma", "inductance --separator ,", true},
+                      Case{"Single", "single", true},
+                      Case{"SingleWithoutFormula", "single OdnDiamEdit=30 OdnLengthEdit=1", true},
                       // a zero pitch: turns and inductance faulted
-                      Case{"inductance IsoEdit=-0.5", false}));
+                      Case{"InductanceFault", "inductance IsoEdit=-0.5", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliReferenceFigures, FormerPageMeetsBrooksConstant) {
     // 331.50 turns with d = 18.2056 mm: 1.6994e-6 x 1.5d x N^2 = 5099.9 uH.
