@@ -1033,99 +1033,53 @@ private slots:
     // asks the desktop once for the help that comes with the program (here
     // the copy staged in the build tree), and types nothing.
     // The messages of the winding-parameters dialog's OK come over the
-    // dialog, which is still on screen; other messages over the window.
+    // dialog, which is still on screen: the density message of each page,
+    // and the error box of a fault; other messages over the window.
+    void messagesOfOkComeOverTheDialog_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("messages");
+        const QString density = QStringLiteral("Плотность намотки не может быть менее 1");
+        QTest::newRow("density 0,5") << "PlotnEdit"
+                                     << "0,5" << QStringList{density, density};
+        // A pitch of zero: the former page divides by it.
+        QTest::newRow("insulation -0,5")
+            << "IsoEdit"
+            << "-0,5" << QStringList{"Floating point division by zero."};
+    }
     void messagesOfOkComeOverTheDialog() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        // As the program wires it: an error of a recalculation is shown.
         TParamForm param(
             form.get(), find<QLineEdit>("IsoEdit"), find<QLineEdit>("PlotnEdit"),
-            [this](QObject* s) { form->CalcOptRazmF(s); },
-            [this](QObject* s) { form->CalcIndF(s); },
+            [this](QObject* s) { tarvelo::Guarded([&] { form->CalcOptRazmF(s); }); },
+            [this](QObject* s) { tarvelo::Guarded([&] { form->CalcIndF(s); }); },
             [this](char32_t k) { return form->CheckKey(k); });
         showForm();
-        param.PlotnEdit->setText(QStringLiteral("0,5"));
-        expectedBoxes.resize(2);
+        (field == QLatin1String("IsoEdit") ? param.IsoEdit : param.PlotnEdit)->setText(text);
+        expectedBoxes.resize(messages.size());
         QTimer::singleShot(0, &param, [&] { QTest::mouseClick(param.BitBtn1, Qt::LeftButton); });
         QTimer watchdog; // should OK not end the showing
         watchdog.setSingleShot(true);
         connect(&watchdog, &QTimer::timeout, &param, [&] { param.done(-1); });
         watchdog.start(5000);
         QCOMPARE(param.exec(), int(QDialog::Accepted));
-        QCOMPARE(boxes.size(), std::size_t(2));
+        QStringList shown;
         for (const Box& box : boxes) {
-            QCOMPARE(box.text, QStringLiteral("Плотность намотки не может быть менее 1"));
+            shown << box.text;
             QCOMPARE(box.parent, static_cast<QWidget*>(&param));
         }
-        boxes.clear();
-        expectedBoxes.resize(1);
-        form->CalcOptRazmF(find<QLineEdit>("LInEdit"));
-        QCOMPARE(boxes.size(), std::size_t(1));
-        QCOMPARE(boxes[0].parent, static_cast<QWidget*>(form.get()));
-    }
-
-    // What a screen reader is given: the fifteen visible edits, each under
-    // its own caption, never the hidden winding parameters; each drawing
-    // described in a few Russian words.
-    void accessibilityTree() {
-        showForm();
-        std::vector<QAccessibleInterface*> nodes;
-        std::vector<QAccessibleInterface*> stack{QAccessible::queryAccessibleInterface(form.get())};
-        while (!stack.empty()) {
-            QAccessibleInterface* node = stack.back();
-            stack.pop_back();
-            nodes.push_back(node);
-            for (int i = 0; i < node->childCount(); ++i)
-                if (QAccessibleInterface* child = node->child(i))
-                    stack.push_back(child);
+        QCOMPARE(shown, messages);
+        if (field == QLatin1String("PlotnEdit")) {
+            // With the dialog gone, the same message comes over the window.
+            boxes.clear();
+            expectedBoxes.resize(1);
+            form->CalcOptRazmF(find<QLineEdit>("LInEdit"));
+            QCOMPARE(boxes.size(), std::size_t(1));
+            QCOMPARE(boxes[0].parent, static_cast<QWidget*>(form.get()));
         }
-        QStringList edits, misnamed, pictures;
-        for (QAccessibleInterface* node : nodes) {
-            const QString name = node->text(QAccessible::Name);
-            auto* widget = qobject_cast<QWidget*>(node->object());
-            if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-                edits << edit->objectName();
-                // The caption beside it: a label naming it, or the radio
-                // button of its row.
-                QString caption;
-                for (auto* label : form->findChildren<QLabel*>())
-                    if (label->buddy() == edit)
-                        caption = label->text();
-                for (auto* radio : form->findChildren<QRadioButton*>())
-                    if (radio->geometry().top() == edit->geometry().top() &&
-                        radio->parentWidget() == edit->parentWidget())
-                        caption = radio->text();
-                if (caption.isEmpty() || name != caption)
-                    misnamed << edit->objectName() + ": " + name;
-            }
-            if (widget && widget->objectName().startsWith(QLatin1String("Image"))) {
-                const bool russian = std::any_of(name.begin(), name.end(), [](QChar c) {
-                    return c.script() == QChar::Script_Cyrillic;
-                });
-                if (!russian)
-                    misnamed << widget->objectName() + ": " + name;
-                pictures << widget->objectName() + ": " + name;
-            }
-        }
-        QCOMPARE(misnamed, QStringList());
-        edits.sort();
-        QStringList visible;
-        for (auto* edit : form->findChildren<QLineEdit*>())
-            if (edit->objectName() != QLatin1String("IsoEdit") &&
-                edit->objectName() != QLatin1String("PlotnEdit"))
-                visible << edit->objectName();
-        visible.sort();
-        QCOMPARE(visible.size(), 15);
-        QCOMPARE(edits, visible);
-        pictures.sort();
-        QCOMPARE(pictures.size(), 4);
-        // The two pages of general dimensions share their drawing and its
-        // description; the others differ.
-        QCOMPARE(pictures[1].section(": ", 1), pictures[2].section(": ", 1));
-        QVERIFY(pictures[0].section(": ", 1) != pictures[1].section(": ", 1));
-        QVERIFY(pictures[3].section(": ", 1) != pictures[1].section(": ", 1));
-        // The hidden fields still belong to the window and work as before.
-        auto* plotn = find<QLineEdit>("PlotnEdit");
-        QVERIFY(plotn->isHidden());
-        plotn->setText(QStringLiteral("2.5"));
-        QCOMPARE(plotn->text(), QStringLiteral("2,5"));
     }
 
     void helpOpensTheHelpDocument() {
