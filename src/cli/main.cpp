@@ -66,7 +66,8 @@ void PrintHelp() {
            "  --attenuation   former page: design from the losses instead of the wire\n"
            "  --reference     after the labels, the same coil's inductance by the reference\n"
            "                  model (reference_uH=) and the page's figure's deviation from\n"
-           "                  it in percent (deviation_percent=), '.' as separator\n"
+           "                  it in percent (deviation_percent=), '.' as separator; with\n"
+           "                  --json or --csv, two more keys or columns of that name\n"
            "  --json          write one JSON object a case, one a line (JSON Lines)\n"
            "  --csv           write a CSV table: a header row, then one row a case\n"
            "  --batch         read the cases from standard input, one a line, written as\n"
@@ -106,9 +107,15 @@ void PrintHelp() {
            "               caption as the window shows it, value the number it shows\n"
            "               in full double precision (null where it shows none), unit\n"
            "               of the value (\"\" for a count of turns); null otherwise\n"
+           "  reference_uH  with --reference only: the inductance of the page's coil\n"
+           "               by the reference model, in uH; null where there is none\n"
+           "               (no results, or no coil to compare)\n"
+           "  deviation_percent  with --reference only: the page's figure's\n"
+           "               deviation from it in percent; null where the page has none\n"
            "CSV has the columns line (batch only), page, attenuation, status, message,\n"
            "then the fields and the labels' values: of the page given, or of all four\n"
-           "pages for a batch (empty where a page has no such column). Numbers use '.'\n"
+           "pages for a batch (empty where a page has no such column), and with\n"
+           "--reference reference_uH and deviation_percent. Numbers use '.'\n"
            "whatever the locale; fields holding a comma, a quote or a line break are\n"
            "quoted, a quote doubled.\n"
            "\n"
@@ -184,11 +191,11 @@ public:
 };
 
 // Writes the records of every case of `spec`.
-void WriteCases(const cli::CaseSpec& spec, long line, char separator, cli::RecordWriter& writer,
-                cli::Outcome& outcome, Output& output) {
+void WriteCases(const cli::CaseSpec& spec, long line, char separator, bool reference,
+                cli::RecordWriter& writer, cli::Outcome& outcome, Output& output) {
     for (std::size_t i = 0; i < spec.count; ++i) {
         cli::RunCase(*spec.page, spec.attenuation, cli::ExpandCase(spec, i, separator), separator,
-                     outcome);
+                     outcome, reference);
         writer.write({line, &outcome});
         output.flushIfFull();
     }
@@ -196,7 +203,7 @@ void WriteCases(const cli::CaseSpec& spec, long line, char separator, cli::Recor
 
 // Reads standard input line by line; a batch line gives its records before
 // the next is read, so memory stays flat however many lines come.
-int RunBatch(char separator, cli::RecordWriter& writer, Output& output) {
+int RunBatch(char separator, bool reference, cli::RecordWriter& writer, Output& output) {
     cli::Outcome outcome;
     cli::CaseSpec spec;
     std::vector<std::string> words;
@@ -239,13 +246,15 @@ int RunBatch(char separator, cli::RecordWriter& writer, Output& output) {
         if (why.empty())
             why = cli::ParseCase(words, separator, spec);
         if (why.empty()) {
-            WriteCases(spec, line, separator, writer, outcome, output);
+            WriteCases(spec, line, separator, reference, writer, outcome, output);
         } else {
             outcome.page = nullptr;
             outcome.attenuation = false;
             outcome.inputs.clear();
             outcome.status = cli::Status::Usage;
             outcome.message = why;
+            outcome.referenceMicrohenry.reset();
+            outcome.deviationPercent.reset();
             writer.write({line, &outcome});
             output.flushIfFull();
         }
@@ -321,8 +330,6 @@ int main(int argc, char** argv) {
         words.push_back(arg);
     }
 
-    if (reference && format != Format::Plain)
-        return UsageError("--reference adds to the plain output only");
     Output output;
     if (batch) {
         if (format == Format::Plain)
@@ -333,10 +340,11 @@ int main(int argc, char** argv) {
         std::vector<const calc::PageInfo*> all;
         for (const calc::PageInfo& p : calc::Pages())
             all.push_back(&p);
-        const auto writer = format == Format::Json ? cli::MakeJsonWriter(output.buffer, true)
-                                                   : cli::MakeCsvWriter(output.buffer, true, all);
+        const auto writer = format == Format::Json
+                                ? cli::MakeJsonWriter(output.buffer, true, reference)
+                                : cli::MakeCsvWriter(output.buffer, true, all, reference);
         writer->begin();
-        return RunBatch(separator, *writer, output);
+        return RunBatch(separator, reference, *writer, output);
     }
 
     cli::CaseSpec spec;
@@ -362,10 +370,10 @@ int main(int argc, char** argv) {
     }
 
     const auto writer = format == Format::Json
-                            ? cli::MakeJsonWriter(output.buffer, false)
-                            : cli::MakeCsvWriter(output.buffer, false, {spec.page});
+                            ? cli::MakeJsonWriter(output.buffer, false, reference)
+                            : cli::MakeCsvWriter(output.buffer, false, {spec.page}, reference);
     writer->begin();
-    WriteCases(spec, 0, separator, *writer, outcome, output);
+    WriteCases(spec, 0, separator, reference, *writer, outcome, output);
     output.flush();
     return spec.sweeps.empty() ? CaseExit(outcome.status) : Ok;
 }

@@ -99,7 +99,8 @@ bool HasResults(Status s) {
 
 class JsonWriter : public RecordWriter {
 public:
-    JsonWriter(std::string& out, bool lines) : m_out(out), m_lines(lines) {}
+    JsonWriter(std::string& out, bool lines, bool reference)
+        : m_out(out), m_lines(lines), m_reference(reference) {}
 
     void write(const Record& record) override {
         const Outcome& o = *record.outcome;
@@ -153,12 +154,19 @@ public:
         } else {
             out += "null";
         }
+        if (m_reference) {
+            out += ",\"reference_uH\":";
+            JsonNumber(out, o.referenceMicrohenry);
+            out += ",\"deviation_percent\":";
+            JsonNumber(out, o.deviationPercent);
+        }
         out += "}\n";
     }
 
 private:
     std::string& m_out;
     bool m_lines;
+    bool m_reference;
 };
 
 // A CSV field, quoted when it holds a comma, a quote or a line break.
@@ -178,8 +186,9 @@ void CsvField(std::string& out, std::string_view s) {
 
 class CsvWriter : public RecordWriter {
 public:
-    CsvWriter(std::string& out, bool lines, std::vector<const calc::PageInfo*> pages)
-        : m_out(out), m_lines(lines) {
+    CsvWriter(std::string& out, bool lines, std::vector<const calc::PageInfo*> pages,
+              bool reference)
+        : m_out(out), m_lines(lines), m_reference(reference) {
         for (const calc::PageInfo* p : pages) {
             for (const calc::FieldInfo& f : PageFields(*p)) {
                 bool seen = false;
@@ -202,6 +211,8 @@ public:
             (out += ',') += f;
         for (const std::string& l : m_labels)
             (out += ',') += l;
+        if (m_reference)
+            out += ",reference_uH,deviation_percent";
         out += '\n';
     }
 
@@ -232,24 +243,33 @@ public:
             if (const std::optional<double> v = o.memory.value(l))
                 out += NumberText(*v);
         }
+        if (m_reference) {
+            for (const std::optional<double>& v : {o.referenceMicrohenry, o.deviationPercent}) {
+                out += ',';
+                if (v)
+                    out += NumberText(*v);
+            }
+        }
         out += '\n';
     }
 
 private:
     std::string& m_out;
     bool m_lines;
+    bool m_reference;
     std::vector<std::string> m_fields, m_labels;
 };
 
 } // namespace
 
-std::unique_ptr<RecordWriter> MakeJsonWriter(std::string& out, bool lines) {
-    return std::make_unique<JsonWriter>(out, lines);
+std::unique_ptr<RecordWriter> MakeJsonWriter(std::string& out, bool lines, bool reference) {
+    return std::make_unique<JsonWriter>(out, lines, reference);
 }
 
 std::unique_ptr<RecordWriter> MakeCsvWriter(std::string& out, bool lines,
-                                            std::vector<const calc::PageInfo*> pages) {
-    return std::make_unique<CsvWriter>(out, lines, std::move(pages));
+                                            std::vector<const calc::PageInfo*> pages,
+                                            bool reference) {
+    return std::make_unique<CsvWriter>(out, lines, std::move(pages), reference);
 }
 
 } // namespace cli

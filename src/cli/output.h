@@ -27,9 +27,12 @@ public:
 
 // `pages`: the pages whose fields and labels a CSV header names (one page for
 // a command line, all four for a batch). `lines`: records carry their line.
-std::unique_ptr<RecordWriter> MakeJsonWriter(std::string& out, bool lines);
+// `reference`: records end with the reference model's inductance and the
+// deviation from it.
+std::unique_ptr<RecordWriter> MakeJsonWriter(std::string& out, bool lines, bool reference = false);
 std::unique_ptr<RecordWriter> MakeCsvWriter(std::string& out, bool lines,
-                                            std::vector<const calc::PageInfo*> pages);
+                                            std::vector<const calc::PageInfo*> pages,
+                                            bool reference = false);
 
 // A double as the shortest text that reads back as the same double, '.' as
 // the decimal point whatever the locale; "" for infinities and NaN.

@@ -3,7 +3,9 @@
 #include "calculations.h"
 #include "case.h"
 #include "error_text.h"
+#include "reference.h"
 
+#include <cmath>
 #include <exception>
 
 namespace cli {
@@ -43,8 +45,10 @@ bool ShowsNumber(const std::string& caption) {
 
 void RunCase(const calc::PageInfo& page, bool attenuation,
              const std::vector<std::pair<std::string, std::string>>& fields, char separator,
-             Outcome& outcome) {
+             Outcome& outcome, bool reference) {
     outcome.page = &page;
+    outcome.referenceMicrohenry.reset();
+    outcome.deviationPercent.reset();
     outcome.attenuation = attenuation;
     outcome.message.clear();
     outcome.memory = calc::MemoryPage(separator);
@@ -88,6 +92,16 @@ void RunCase(const calc::PageInfo& page, bool attenuation,
     for (const calc::LabelInfo& l : page.results)
         if (!ShowsNumber(memory.caption(l.name)))
             outcome.status = Status::NoValue;
+    if (!reference || !memory.keptRecord || memory.keptPage != page.id)
+        return;
+    const auto kept = [](long double v) {
+        return std::isfinite(double(v)) ? std::optional<double>(double(v)) : std::nullopt;
+    };
+    if (const auto c = calc::reference::Compare(page.id, *memory.keptRecord)) {
+        outcome.referenceMicrohenry = kept(c->modelMicrohenry);
+        if (c->deviationPercent)
+            outcome.deviationPercent = kept(*c->deviationPercent);
+    }
 }
 
 } // namespace cli

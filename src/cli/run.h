@@ -4,6 +4,7 @@
 #include "memory_page.h"
 #include "pages.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,11 +27,16 @@ struct Outcome {
     Status status = Status::Usage;
     std::string message; // the usage error, the error box text or the density message
     calc::MemoryPage memory;
+    // With --reference, for a case with results: the reference model's
+    // inductance of the page's coil, and the page's figure's deviation from
+    // it in percent; each absent where there is none.
+    std::optional<double> referenceMicrohenry, deviationPercent;
 };
 
-// Runs `page` with the given field texts on a fresh in-memory page.
+// Runs `page` with the given field texts on a fresh in-memory page, and with
+// `reference` the reference model on the record the page kept.
 void RunCase(const calc::PageInfo& page, bool attenuation,
              const std::vector<std::pair<std::string, std::string>>& fields, char separator,
-             Outcome& outcome);
+             Outcome& outcome, bool reference = false);
 
 } // namespace cli

@@ -101,11 +101,10 @@ TEST(CliReferenceFigures, NoFormulaGivesNoDeviation) {
     EXPECT_EQ(Value(r.out, "deviation_percent"), "nan");
 }
 
-TEST(CliReferenceFigures, NothingWhenTheInputIsRejectedOrTheOutputIsRecords) {
+// The records' reference_uH and deviation_percent are tested with the other
+// records, in records_test.py.
+TEST(CliReferenceFigures, NothingWhenTheInputIsRejected) {
     EXPECT_EQ(RunCalc("former REdit=0 --reference").out, "");
-    const Result json = RunCalc("--json single --reference");
-    EXPECT_EQ(json.status, 64);
-    EXPECT_NE(json.out.find("--reference adds to the plain output only"), std::string::npos);
 }
 
 } // namespace

@@ -303,6 +303,77 @@ class Batch(unittest.TestCase):
         self.assertEqual([x["status"] for x in recs], ["ok", "no-value", "ok", "ok"])
 
 
+class Reference(unittest.TestCase):
+    """--reference in the records: the same model figures as the plain lines,
+    as numbers, and null where the plain output says nan."""
+
+    CASES = [
+        ("former", [], "ok"),
+        ("turns", ["VitLEdit=100", "VitAEdit=10", "VitDiamEdit=0.5", "VitD2Edit=10"], "ok"),
+        ("inductance", ["IsoEdit=0.1", "PlotnEdit=1.2"], "ok"),
+        ("single", ["OdnDiamEdit=40"], "ok"),
+        ("single", ["OdnDiamEdit=3", "OdnLengthEdit=1"], "no-value"),  # no formula, a model
+        ("single", ["OdnVitEdit=0"], "rejected"),
+        ("former", ["PlotnEdit=0.5"], "density"),
+    ]
+
+    @staticmethod
+    def plain_figures(out):
+        figures = dict(line.split("=", 1) for line in out.decode().splitlines() if "=" in line
+                       and line.split("=", 1)[0] in ("reference_uH", "deviation_percent"))
+        return {k: None if v == "nan" else float(v) for k, v in figures.items()}
+
+    def test_json_and_csv_carry_the_plain_figures(self):
+        for page, given, status in self.CASES:
+            with self.subTest(page=page, given=given):
+                plain = run(["--reference", page] + given)
+                [rec] = records(run(["--json", "--reference", page] + given).stdout)
+                self.assertEqual(list(rec), KEYS + ["reference_uH", "deviation_percent"])
+                self.assertEqual(rec["status"], status)
+                header, row = table(run(["--csv", page, "--reference"] + given).stdout)
+                self.assertEqual(header[-2:], ["reference_uH", "deviation_percent"])
+                got = dict(zip(header, row))
+                figures = self.plain_figures(plain.stdout)
+                if status not in ("ok", "no-value"):
+                    self.assertEqual(figures, {})
+                    self.assertIsNone(rec["reference_uH"])
+                    self.assertIsNone(rec["deviation_percent"])
+                    self.assertEqual((got["reference_uH"], got["deviation_percent"]), ("", ""))
+                    continue
+                # the plain lines give 10 significant digits and 6 decimals
+                model, deviation = figures["reference_uH"], figures["deviation_percent"]
+                self.assertIsNotNone(model)
+                self.assertLessEqual(abs(rec["reference_uH"] - model), abs(model) * 1e-9)
+                self.assertEqual(float(got["reference_uH"]), rec["reference_uH"])
+                if deviation is None:
+                    self.assertIsNone(rec["deviation_percent"])
+                    self.assertEqual(got["deviation_percent"], "")
+                else:
+                    self.assertLessEqual(abs(rec["deviation_percent"] - deviation), 5e-7)
+                    self.assertEqual(float(got["deviation_percent"]), rec["deviation_percent"])
+                    # the deviation is the page's own figure against the model
+                    if page == "single":
+                        formula = rec["results"]["IndOdnosl"]["value"]
+                        self.assertAlmostEqual(rec["deviation_percent"],
+                                               (formula - rec["reference_uH"])
+                                               / rec["reference_uH"] * 100, places=9)
+
+    def test_batch_records_carry_them_too(self):
+        lines = b"turns VitLEdit=100\nbogus\nsingle OdnVitEdit=1:2:1\n"
+        recs = records(run(["--batch", "--json", "--reference"], lines).stdout)
+        self.assertEqual([(r["line"], r["status"]) for r in recs],
+                         [(1, "ok"), (2, "usage"), (3, "ok"), (3, "ok")])
+        self.assertTrue(all(list(r)[-2:] == ["reference_uH", "deviation_percent"] for r in recs))
+        self.assertIsNone(recs[1]["reference_uH"])
+        # four times the turns, four times the inductance of the same sheet
+        self.assertAlmostEqual(recs[3]["reference_uH"] / recs[2]["reference_uH"], 4, places=12)
+        [alone] = records(run(["--json", "--reference", "turns", "VitLEdit=100"]).stdout)
+        self.assertEqual(recs[0]["reference_uH"], alone["reference_uH"])
+        header, *rows = table(run(["--batch", "--csv", "--reference"], lines).stdout)
+        self.assertEqual(header[-2:], ["reference_uH", "deviation_percent"])
+        self.assertEqual(float(rows[0][-2]), recs[0]["reference_uH"])
+
+
 def shell_blocks(text):
     """The indented command blocks of the README's Scripting section, each a
     list of commands with their continuation lines joined."""
