@@ -379,8 +379,19 @@ class World:
                            timeout=20)
         check(r.returncode == 0, f"xdotool {' '.join(args)} failed: {r.stderr.strip()}")
 
+    def pointer(self):
+        r = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.env,
+                           capture_output=True, text=True, timeout=20)
+        check(r.returncode == 0, f"xdotool getmouselocation failed: {r.stderr.strip()}")
+        where = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
+        return int(where["X"]), int(where["Y"])
+
     def click_at(self, x, y):
-        self.xdotool("mousemove", "--sync", str(x), str(y))
+        # Not "mousemove --sync": it waits for the pointer to move, so it never
+        # returns when the pointer already stands there (a second OK button
+        # at the place of the first).
+        self.xdotool("mousemove", str(x), str(y))
+        wait_for(f"the pointer at {x},{y}", lambda: self.pointer() == (x, y))
         self.xdotool("click", "1")
 
     def keys(self, *names):
