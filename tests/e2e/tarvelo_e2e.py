@@ -679,10 +679,14 @@ def run_installed(args):
                                    capture_output=True, text=True, timeout=60)
                 check(r.returncode == 0, f"useradd failed: {r.stderr}")
             user = pwd.getpwnam(E2E_USER)
-            shutil.rmtree(os.path.join(user.pw_dir, ".config", "tarvelo"), ignore_errors=True)
             os.chown(out, user.pw_uid, user.pw_gid)
+            # A home of this run's own: the user's real one is shared by every
+            # suite running on the machine at the same time.
+            user_home = os.path.join(scratch, "user-home")
+            os.mkdir(user_home)
+            os.chown(user_home, user.pw_uid, user.pw_gid)
             runs.append((f"user {E2E_USER}", ["runuser", "-u", E2E_USER, "--"],
-                         dict(env, HOME=user.pw_dir, USER=E2E_USER, LOGNAME=E2E_USER)))
+                         dict(env, HOME=user_home, USER=E2E_USER, LOGNAME=E2E_USER)))
             # Root too, with a home of its own so that root's settings stay.
             root_home = os.path.join(scratch, "root-home")
             os.mkdir(root_home)
