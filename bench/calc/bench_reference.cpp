@@ -23,8 +23,7 @@ calc::TCoilRec StartRecord(void (*calculation)(calc::CoilPage&)) {
     return *page.keptRecord;
 }
 
-template <void (*Calculation)(calc::CoilPage&)>
-void BM_PageRecalculation(benchmark::State& state) {
+template <void (*Calculation)(calc::CoilPage&)> void BM_PageRecalculation(benchmark::State& state) {
     calc::MemoryPage page;
     for (auto _ : state) {
         Calculation(page);
