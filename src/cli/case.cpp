@@ -88,7 +88,8 @@ std::string Sweep::text(std::size_t i, char separator) const {
     return t;
 }
 
-std::string ParseCase(const std::vector<std::string>& words, char separator, CaseSpec& spec) {
+std::string ParseCase(const std::vector<std::string>& words, char separator, CaseSpec& spec,
+                      bool sweeps) {
     spec = CaseSpec();
     if (words.empty())
         return "missing PAGE (former, turns, inductance or single)";
@@ -128,7 +129,7 @@ std::string ParseCase(const std::vector<std::string>& words, char separator, Cas
             spec.fields[index].second = std::move(text);
     }
     // A colon stands in no number, so a text with one is always meant as a sweep.
-    for (std::size_t k = 0; k < spec.fields.size(); ++k) {
+    for (std::size_t k = 0; sweeps && k < spec.fields.size(); ++k) {
         const auto& [name, text] = spec.fields[k];
         if (text.find(':') == std::string::npos)
             continue;

@@ -41,8 +41,10 @@ std::vector<calc::FieldInfo> PageFields(const calc::PageInfo& page);
 
 // Reads `words` (PAGE first, then --attenuation and FIELD=TEXT in any order)
 // into `spec`. A text holding a colon is a sweep; its numbers are read with
-// `separator`. Returns "" or the reason the words are not a case.
-std::string ParseCase(const std::vector<std::string>& words, char separator, CaseSpec& spec);
+// `separator`. Returns "" or the reason the words are not a case. Without
+// `sweeps` the sweeps' texts are left unread (and the spec without them).
+std::string ParseCase(const std::vector<std::string>& words, char separator, CaseSpec& spec,
+                      bool sweeps = true);
 
 // The field texts of case `index` of the expansion (0 <= index < spec.count):
 // the last swept field changes fastest.

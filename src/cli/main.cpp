@@ -144,7 +144,8 @@ void PrintHelp() {
         }
         std::cout << "\n";
     }
-    std::cout << "\n"
+    std::cout
+        << "\n"
            "Examples:\n"
            "The optimal coil for 200 µH of 0.3 mm wire with a load of 50 Ω:\n"
            "  tarvelo-calc former LInEdit=200 DiamInEdit=0.3 REdit=50\n"
@@ -293,9 +294,17 @@ int main(int argc, char** argv) {
     bool batch = false;
     bool reference = false;
     std::vector<std::string> words; // the case: PAGE, --attenuation, FIELD=TEXT
+    // An error in the case words before an option is reported before the
+    // option's own, as the words come in order.
+    auto earlier = [&words, &separator]() {
+        cli::CaseSpec spec;
+        return words.empty() ? std::string() : cli::ParseCase(words, separator, spec, false);
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") {
+            if (const std::string why = earlier(); !why.empty())
+                return UsageError(why);
             PrintHelp();
             return Ok;
         }
@@ -317,14 +326,18 @@ int main(int argc, char** argv) {
         if (arg == "--separator" || arg.rfind("--separator=", 0) == 0) {
             std::string value;
             if (arg == "--separator") {
-                if (i + 1 >= argc)
-                    return UsageError("--separator needs '.' or ','");
+                if (i + 1 >= argc) {
+                    const std::string why = earlier();
+                    return UsageError(why.empty() ? "--separator needs '.' or ','" : why);
+                }
                 value = argv[++i];
             } else {
                 value = arg.substr(std::strlen("--separator="));
             }
-            if (value != "." && value != ",")
-                return UsageError("--separator takes '.' or ','");
+            if (value != "." && value != ",") {
+                const std::string why = earlier();
+                return UsageError(why.empty() ? "--separator takes '.' or ','" : why);
+            }
             separator = value[0];
             continue;
         }

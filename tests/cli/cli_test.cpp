@@ -118,6 +118,30 @@ TEST(CliUsage, SaysWhatIsWrong) {
     EXPECT_NE(r.out.find("'IsoEdit' is not a field of the single page"), std::string::npos) << r.out;
 }
 
+// Of several faults on one command line, the first one is reported, as the
+// words come: an option's own fault only after the case words before it.
+TEST(CliUsage, ReportsTheFirstFault) {
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"former LInEdit --help", "expected FIELD=TEXT, got 'LInEdit'"},
+        {"coil --separator ';'", "unknown page 'coil'"},
+        {"single IsoEdit=1 --separator=';'", "'IsoEdit' is not a field of the single page"},
+        {"former REdit=1 --separator", "--separator needs '.' or ','"},
+        // a sweep is read once the separator is known, so its fault comes last
+        {"single OdnVitEdit=1,5:2:0,5 --separator ';'", "--separator takes '.' or ','"},
+        {"single OdnVitEdit=1:2:0 --separator ,", "the sweep OdnVitEdit=1:2:0: STEP must not be 0"},
+    };
+    for (const auto& c : cases) {
+        const Result r = RunCalc(c.args, true);
+        EXPECT_EQ(r.status, 64) << c.args;
+        EXPECT_EQ(r.out, std::string("tarvelo-calc: ") + c.message +
+                             "\nTry 'tarvelo-calc --help'.\n")
+            << c.args;
+    }
+}
+
 } // namespace
 
 // ---- The case reader of sweeps and batch lines, without the binary --------
