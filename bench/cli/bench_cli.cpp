@@ -111,15 +111,22 @@ void BM_BatchVsProcessPerCase(benchmark::State& state, Kind kind) {
     const std::string file = WriteBatchFile(kind, kBatchCases, kProcessCases, cases);
     double batchSeconds = 0, processSeconds = 0;
     for (auto _ : state) {
-        const Run batch = Spawn({"--batch", "--json"}, file.c_str());
-        double processes = 0;
-        for (std::size_t i = 0; i < kProcessCases; ++i)
-            processes += Spawn(cases[i], nullptr).seconds;
-        state.SetIterationTime(batch.seconds);
-        batchSeconds += batch.seconds;
-        processSeconds += processes;
+        try {
+            const Run batch = Spawn({"--batch", "--json"}, file.c_str());
+            double processes = 0;
+            for (std::size_t i = 0; i < kProcessCases; ++i)
+                processes += Spawn(cases[i], nullptr).seconds;
+            state.SetIterationTime(batch.seconds);
+            batchSeconds += batch.seconds;
+            processSeconds += processes;
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
     }
     std::remove(file.c_str());
+    if (state.error_occurred())
+        return;
     const double batchPerCase = batchSeconds / double(kBatchCases);
     const double processPerCase = processSeconds / double(kProcessCases);
     state.counters["batch_us_per_case"] = batchPerCase * 1e6 / double(state.iterations());
@@ -213,10 +220,15 @@ void BM_BatchPeakMemory(benchmark::State& state) {
     const std::string file = WriteBatchFile(Single, n, 0, none);
     long peak = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        peak = std::max(peak, BatchPeakKiB(file, n));
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        try {
+            const auto start = std::chrono::steady_clock::now();
+            peak = std::max(peak, BatchPeakKiB(file, n));
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
     }
     std::remove(file.c_str());
     state.counters["peak_KiB"] = double(peak);
