@@ -280,8 +280,8 @@ std::string FormatResult(long double value, int decimals, char separator) {
     if (k < 0)
         return ZeroText(decimals, separator);
 
-    char kept[6];
-    int count = k < 5 ? k : 5;
+    char kept[kSignificantDigits + 1];
+    int count = k < kSignificantDigits ? k : kSignificantDigits;
     if (count == 0) {
         if (d.digits[0] < '5')
             return ZeroText(decimals, separator);
@@ -312,7 +312,7 @@ std::string FormatResult(long double value, int decimals, char separator) {
     std::string s;
     if (negative)
         s.push_back('-');
-    if (E > 5) {
+    if (E > kMaxIntegerDigits) {
         s.push_back(kept[0]);
         if (count > 1) {
             s.push_back(separator);

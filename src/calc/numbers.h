@@ -19,9 +19,16 @@ public:
 // optional exponent. Throws ConversionError.
 long double ParseNumber(std::string_view text, char separator);
 
-// The label text of a result: at most 5 significant digits, exactly
-// `decimals` digits after the separator, scientific form ("1.2346E05") when
-// more than 5 digits stand before the point.
+// The significant digits a result label keeps at most.
+inline constexpr int kSignificantDigits = 5;
+// The most digits a result label shows before the point; a value with more
+// is shown in scientific form.
+inline constexpr int kMaxIntegerDigits = 5;
+
+// The label text of a result: at most kSignificantDigits significant digits,
+// exactly `decimals` digits after the separator, scientific form
+// ("1.2346E05") when more than kMaxIntegerDigits digits stand before the
+// point.
 std::string FormatResult(long double value, int decimals, char separator);
 
 // Every '.' and ',' replaced by the separator; everything else unchanged.

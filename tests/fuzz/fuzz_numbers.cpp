@@ -1,7 +1,7 @@
 // Any text through ParseNumber with either separator: a conversion error or
 // a value, nothing else. A value's label texts (2 and 3 decimals) must have
 // the label form and read back to the value within the rounding of that
-// form: 5 significant digits and `decimals` decimals.
+// form: kSignificantDigits significant digits and `decimals` decimals.
 #include "numbers.h"
 
 #include <cmath>
@@ -49,9 +49,9 @@ bool HasLabelForm(const std::string& s, char separator, int decimals)
         fracDigits = i - fracStart;
     }
     if (i == s.size()) // fixed form
-        return hasSeparator && fracDigits == static_cast<std::size_t>(decimals) && intDigits <= 5;
+        return hasSeparator && fracDigits == static_cast<std::size_t>(decimals) && intDigits <= calc::kMaxIntegerDigits;
     if (s[i] != 'E' || intDigits != 1 || s[intStart] == '0' || (hasSeparator && fracDigits == 0)
-        || fracDigits > 4)
+        || fracDigits > calc::kSignificantDigits - 1)
         return false;
     ++i;
     const std::size_t expStart = i;
@@ -61,8 +61,8 @@ bool HasLabelForm(const std::string& s, char separator, int decimals)
 }
 
 // The largest error the label form allows for `value`: half a unit of the
-// last place kept, which is the `decimals`-th decimal or the 5th significant
-// digit, whichever is coarser.
+// last place kept, which is the `decimals`-th decimal or the last significant
+// digit kept, whichever is coarser.
 long double AllowedError(long double value, int decimals)
 {
     const long double magnitude = std::fabs(value);
@@ -75,9 +75,9 @@ long double AllowedError(long double value, int decimals)
     long double E = std::floor(lg) + 1;
     if (lg - std::floor(lg) > 1 - 1e-9L)
         E += 1;
-    const long double fifthDigit = std::pow(10.0L, E - 5);
-    const long double place = fifthDigit > lastDecimal ? fifthDigit : lastDecimal;
-    // The eighteen-digit rounding before the five-digit one, and the parse.
+    const long double lastSignificant = std::pow(10.0L, E - calc::kSignificantDigits);
+    const long double place = lastSignificant > lastDecimal ? lastSignificant : lastDecimal;
+    // The eighteen-digit rounding before the label's own, and the parse.
     return place / 2 * (1 + 1e-12L) + magnitude * 1e-16L;
 }
 
