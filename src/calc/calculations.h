@@ -7,18 +7,11 @@
 
 #include "coil_page.h"
 #include "coil_rec.h"
+#include "fpu.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace calc {
-
-// A floating-point fault (invalid operation, division by zero, overflow).
-// Only the former page lets it escape; its message is the error box's text.
-class FloatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 extern const char* const kDensityMessage; // "Плотность намотки не может быть менее 1"
 

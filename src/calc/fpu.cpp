@@ -1,7 +1,5 @@
 #include "fpu.h"
 
-#include "calculations.h"
-
 namespace calc::fpu {
 
 const char* Message(Fault fault) {

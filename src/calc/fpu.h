@@ -7,6 +7,18 @@
 #pragma once
 
 #include <cfenv>
+#include <stdexcept>
+
+namespace calc {
+
+// A floating-point fault (invalid operation, division by zero, overflow).
+// Only the former page lets it escape; its message is the error box's text.
+class FloatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace calc
 
 namespace calc::fpu {
 

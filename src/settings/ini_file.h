@@ -15,12 +15,11 @@
 // IniWriteError, and the old file stays as it was.
 #pragma once
 
-#include "save_ini.h"
-
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class QSaveFile;
@@ -28,6 +27,13 @@ class QSaveFile;
 namespace tarvelo {
 
 class Cp1251Codec;
+
+// Raised when the settings file cannot be written; its message is
+// "Unable to write to " followed by the file's full path.
+class IniWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class IniFile {
 public:

@@ -7,12 +7,12 @@
 #pragma once
 
 #include "components.h"
+#include "ini_file.h"
 
 #include <QRect>
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 namespace tarvelo {
 
@@ -28,13 +28,6 @@ public:
     virtual void setOuterWidth(int width) = 0;
     virtual void setOuterHeight(int height) = 0;
     virtual const ComponentList& components() const = 0;
-};
-
-// Raised when the settings file cannot be written; its message is
-// "Unable to write to " followed by the file's full path.
-class IniWriteError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 QString IniName();
@@ -55,8 +48,6 @@ void LoadForm(SavedForm& form, bool withBounds);
 // leaves the file as it was.
 void SaveForm(SavedForm& form, bool withBounds,
               const std::function<void(const QString&)>& showMessage);
-
-class IniFile;
 
 // The steps of LoadForm and SaveForm, for one open settings file. A component
 // whose object is not of its kind raises an error.
