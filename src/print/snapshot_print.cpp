@@ -10,7 +10,6 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScreen>
-#include <QTabWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -173,19 +172,15 @@ void ConfigurePrintDialog(QPrintDialog& dialog, int pageCount)
     dialog.setMinMax(1, 1);
 }
 
-bool RunPrintDialog(QPrinter& printer, QWidget* parent)
+bool RunPrintDialog(QPrinter& printer, QWidget* parent, int pageCount)
 {
-    int pages = 1;
-    if (parent) {
-        if (const auto* tabs = parent->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
-            pages = tabs->count();
-    }
     QPrintDialog dialog(&printer, parent);
-    ConfigurePrintDialog(dialog, pages);
+    ConfigurePrintDialog(dialog, pageCount);
     return dialog.exec() == QDialog::Accepted;
 }
 
-void PrintWindowSnapshot(QWidget* window, QPrinter& printer, const PrintDialogRunner& runDialog)
+void PrintWindowSnapshot(QWidget* window, QPrinter& printer, int pageCount,
+                         const PrintDialogRunner& runDialog)
 {
     if (!window)
         throw std::invalid_argument("No window to print");
@@ -193,7 +188,8 @@ void PrintWindowSnapshot(QWidget* window, QPrinter& printer, const PrintDialogRu
     // Taken before the dialog shows, so the dialog is never in the picture.
     const QImage picture = CaptureWindowSnapshot(window);
 
-    const bool confirmed = runDialog ? runDialog(printer, window) : RunPrintDialog(printer, window);
+    const bool confirmed =
+        runDialog ? runDialog(printer, window) : RunPrintDialog(printer, window, pageCount);
     if (!confirmed)
         return;
 

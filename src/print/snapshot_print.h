@@ -54,15 +54,16 @@ using PrintDialogRunner = std::function<bool(QPrinter& printer, QWidget* parent)
 // selection, from 1 to `pageCount` over pages 1 to 1.
 void ConfigurePrintDialog(QPrintDialog& dialog, int pageCount);
 
-// The standard runner: a QPrintDialog configured with the number of pages of
-// the "PageControl1" tab widget under `parent`, shown modally.
-bool RunPrintDialog(QPrinter& printer, QWidget* parent);
+// The standard runner: a QPrintDialog configured with `pageCount` pages,
+// shown modally.
+bool RunPrintDialog(QPrinter& printer, QWidget* parent, int pageCount);
 
 // The "Печать" command: captures `window`, asks through `runDialog` (the
-// standard print dialog when empty) and prints one page. Printer errors,
-// and a PDF file that cannot be written whole, are thrown as
-// std::runtime_error.
-void PrintWindowSnapshot(QWidget* window, QPrinter& printer, const PrintDialogRunner& runDialog = {});
+// standard print dialog offering `pageCount` pages when empty) and prints
+// one page. Printer errors, and a PDF file that cannot be written whole, are
+// thrown as std::runtime_error.
+void PrintWindowSnapshot(QWidget* window, QPrinter& printer, int pageCount,
+                         const PrintDialogRunner& runDialog = {});
 
 // The page for a printer set to PDF output, written to its output file with
 // its page layout, resolution and colour mode; the printer itself draws

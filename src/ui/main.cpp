@@ -668,7 +668,9 @@ void TMainForm::N14Click(QObject*) {
         popup->close();
     repaint();
     try {
-        tarvelo::PrintWindowSnapshot(this, printer(), printDialog);
+        // The print dialog offers as many pages as the inner page control has.
+        const int pages = static_cast<QTabWidget*>(widget("PageControl1"))->count();
+        tarvelo::PrintWindowSnapshot(this, printer(), pages, printDialog);
     } catch (...) {
         // A printer a failed job has left behind may stay failed: the next
         // print starts with a fresh one, set up as the user chose.

@@ -30,7 +30,8 @@ using namespace tarvelo;
 namespace {
 
 // A window shaped like the program's: a menu bar and the inner page control
-// with three pages, one of them showing far more than 256 colours.
+// with kPages pages, one of them showing far more than 256 colours.
+constexpr int kPages = 3;
 std::unique_ptr<QMainWindow> MakeMainForm()
 {
     auto window = std::make_unique<QMainWindow>();
@@ -369,7 +370,7 @@ void TestSnapshotPrint::printsOnePdfPage()
     SetUpPdf(printer, file, orientation);
 
     int runs = 0;
-    PrintWindowSnapshot(m_window.get(), printer, [&](QPrinter& chosen, QWidget* parent) {
+    PrintWindowSnapshot(m_window.get(), printer, kPages, [&](QPrinter& chosen, QWidget* parent) {
         ++runs;
         if (parent != m_window.get())
             return false;
@@ -444,7 +445,7 @@ void TestSnapshotPrint::cancelPrintsNothing()
     QPrinter printer;
     SetUpPdf(printer, file, QPageLayout::Portrait);
     int runs = 0;
-    PrintWindowSnapshot(m_window.get(), printer, [&](QPrinter&, QWidget*) {
+    PrintWindowSnapshot(m_window.get(), printer, kPages, [&](QPrinter&, QWidget*) {
         ++runs;
         return false;
     });
@@ -488,14 +489,14 @@ void TestSnapshotPrint::standardDialogOffersRangeSelectionAndPdf()
         modal->close(); // cancels a QDialog
     });
     poll.start();
-    PrintWindowSnapshot(m_window.get(), printer);
+    PrintWindowSnapshot(m_window.get(), printer, kPages);
 
     QVERIFY2(polls <= 250, "no dialog appeared");
     QVERIFY2(sawPrintDialog, "the modal window was not a print dialog");
     QCOMPARE(options, QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection
                           | QAbstractPrintDialog::PrintToFile);
     QCOMPARE(fromPage, 1);
-    QCOMPARE(toPage, 3); // the pages of PageControl1
+    QCOMPARE(toPage, 3); // the pages of the window's page control
     QCOMPARE(minPage, 1);
     QCOMPARE(maxPage, 1);
     QVERIFY2(printers.filter("PDF").size() == 1, qPrintable(printers.join(", ")));
@@ -534,7 +535,7 @@ void TestSnapshotPrint::printerErrorsThrow()
     };
     QString thrown;
     try {
-        PrintWindowSnapshot(m_window.get(), printer, choose);
+        PrintWindowSnapshot(m_window.get(), printer, kPages, choose);
     } catch (const std::runtime_error& e) {
         thrown = QString::fromStdString(e.what());
     }
@@ -574,7 +575,7 @@ void TestSnapshotPrint::pdfThatCannotBeWrittenIsReported()
             FileSizeLimit limited{limit};
             QVERIFY(limited.ok());
             try {
-                PrintWindowSnapshot(m_window.get(), printer, confirm);
+                PrintWindowSnapshot(m_window.get(), printer, kPages, confirm);
             } catch (const std::runtime_error& e) {
                 thrown = QString::fromStdString(e.what());
             }
@@ -587,7 +588,7 @@ void TestSnapshotPrint::pdfThatCannotBeWrittenIsReported()
     }
 
     const QString healthy = m_dir->filePath("next.pdf");
-    PrintWindowSnapshot(m_window.get(), printer, [&](QPrinter& chosen, QWidget*) {
+    PrintWindowSnapshot(m_window.get(), printer, kPages, [&](QPrinter& chosen, QWidget*) {
         SetUpPdf(chosen, healthy, QPageLayout::Portrait);
         return true;
     });
