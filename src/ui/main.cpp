@@ -10,6 +10,7 @@
 #include "reference_tooltip.h"
 #include "settings_place.h"
 #include "snapshot_print.h"
+#include "version.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -107,7 +108,7 @@ void ShowErrorBox(const QString& message) {
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Tarvelo - 1.02 beta"));
+    setWindowTitle(QStringLiteral("Tarvelo - " TARVELO_VERSION " beta"));
     setWindowIcon(QIcon(QStringLiteral(":/tarvelo/icon.svg")));
     QFont font = this->font();
     font.setPixelSize(11);

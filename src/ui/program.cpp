@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "param.h"
 #include "qt_translations.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -12,6 +12,7 @@ target_include_directories(tarvelo_window PUBLIC
   ${PROJECT_SOURCE_DIR}/src/print)
 target_link_libraries(tarvelo_window PUBLIC tarvelo_calc Qt6::Widgets Qt6::PrintSupport Qt6::Svg)
 target_link_libraries(tarvelo_window PUBLIC tarvelo_settings tarvelo_print tarvelo_dialogs)
+target_link_libraries(tarvelo_window PRIVATE tarvelo_version)
 target_compile_definitions(tarvelo_window PRIVATE TARVELO_INSTALLED_MARK="${TARVELO_INSTALLED_MARK}")
 
 foreach(drawing brooks section single)
@@ -25,7 +26,6 @@ qt_add_resources(tarvelo_window drawings PREFIX /drawings
     ${CMAKE_CURRENT_LIST_DIR}/resources/drawings/single.svg)
 
 add_executable(tarvelo ${CMAKE_CURRENT_LIST_DIR}/program.cpp ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp)
-target_link_libraries(tarvelo PRIVATE tarvelo_window)
-target_compile_definitions(tarvelo PRIVATE TARVELO_VERSION="${PROJECT_VERSION}"
-                                           TARVELO_APP_ID="${TARVELO_APP_ID}")
+target_link_libraries(tarvelo PRIVATE tarvelo_window tarvelo_version)
+target_compile_definitions(tarvelo PRIVATE TARVELO_APP_ID="${TARVELO_APP_ID}")
 set_target_properties(tarvelo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
