@@ -19,9 +19,9 @@ struct ParseCase {
     long double expected;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) {
-    *os << c.name << " \"" << c.text << "\" separator '" << c.separator << "'";
-}
+// The name alone, as in every table: test discovery reads the printed row,
+// and a text of its own could end in a backslash, which joins lines there.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseNumberValid : public ::testing::TestWithParam<ParseCase> {};
 

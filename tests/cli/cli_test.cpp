@@ -43,7 +43,7 @@ struct CliCase {
     bool withErrors = false;
 };
 
-void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name << ": " << c.args; }
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
 
 class Cli : public ::testing::TestWithParam<CliCase> {};
 
@@ -199,11 +199,7 @@ struct SweepCase {
     const char* error = "";
 };
 
-void PrintTo(const SweepCase& c, std::ostream* os) {
-    *os << c.name << ":";
-    for (const std::string& w : c.words)
-        *os << ' ' << w;
-}
+void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 
 class SweepTest : public ::testing::TestWithParam<SweepCase> {};
 
