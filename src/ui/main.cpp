@@ -11,6 +11,7 @@
 #include "settings_place.h"
 #include "snapshot_print.h"
 #include "version.h"
+#include "window_bounds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -503,42 +504,49 @@ QRect TMainForm::outerBounds() const {
     return QRect(framePosition(), size().grownBy(frameMargins()));
 }
 
+// A settings file may hold any bounds: they are kept as stored as long as
+// the window fits a screen, its title bar can be reached and its controls
+// are not cut off (window_bounds.h); other values are brought into range.
+QRect TMainForm::reachableOuterBounds(int left, int top, int width, int height) const {
+    QList<QRect> screens;
+    for (const QScreen* s : QGuiApplication::screens())
+        screens.append(s->availableGeometry());
+    return tarvelo::ReachableOuterBounds(left, top, width, height,
+                                         minimumSizeHint().grownBy(frameMargins()), screens);
+}
+
 void TMainForm::setOuterTop(int top) {
-    if (m_shownOnce)
-        m_outerPos = framePosition();
-    m_outerPos.setY(top);
+    const QRect now = outerBounds();
+    const QRect r = reachableOuterBounds(now.left(), top, now.width(), now.height());
+    m_outerPos = r.topLeft();
     moveFrameTo(m_outerPos);
 }
 
 void TMainForm::setOuterLeft(int left) {
-    if (m_shownOnce)
-        m_outerPos = framePosition();
-    m_outerPos.setX(left);
+    const QRect now = outerBounds();
+    const QRect r = reachableOuterBounds(left, now.top(), now.width(), now.height());
+    m_outerPos = r.topLeft();
     moveFrameTo(m_outerPos);
 }
 
-// A settings file may hold any size. A window larger than the screen is
-// fine (it opens at 0), but one of thousands of screens would need a
-// backing store of gigabytes: sizes stop at twice the screen, and at least
-// 8192 pixels.
-QSize TMainForm::largestOuterSize() const {
-    const QScreen* s = screen();
-    const QSize desktop = s ? s->geometry().size() : QSize();
-    return {std::max(8192, 2 * desktop.width()), std::max(8192, 2 * desktop.height())};
-}
-
 void TMainForm::setOuterWidth(int width) {
-    if (m_shownOnce)
-        m_outerSize = size().grownBy(frameMargins());
-    m_outerSize.setWidth(std::clamp(width, 1, largestOuterSize().width()));
-    applyOuterSize();
+    const QRect now = outerBounds();
+    setReachableSize(reachableOuterBounds(now.left(), now.top(), width, now.height()));
 }
 
 void TMainForm::setOuterHeight(int height) {
-    if (m_shownOnce)
-        m_outerSize = size().grownBy(frameMargins());
-    m_outerSize.setHeight(std::clamp(height, 1, largestOuterSize().height()));
+    const QRect now = outerBounds();
+    setReachableSize(reachableOuterBounds(now.left(), now.top(), now.width(), height));
+}
+
+// A new size may leave the title bar out of reach where the old one did not.
+void TMainForm::setReachableSize(const QRect& bounds) {
+    m_outerSize = bounds.size();
     applyOuterSize();
+    if (bounds.topLeft() != outerBounds().topLeft()) {
+        m_outerPos = bounds.topLeft();
+        moveFrameTo(m_outerPos);
+    }
 }
 
 // ---- settings, printing, dialogs, exit -----------------------------------

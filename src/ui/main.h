@@ -176,7 +176,8 @@ private:
     void placeAtFirstShowing();
     void placeByFrame();
     void applyOuterSize();
-    QSize largestOuterSize() const;
+    QRect reachableOuterBounds(int left, int top, int width, int height) const;
+    void setReachableSize(const QRect& bounds);
     QMargins frameMargins() const;
     void moveFrameTo(QPoint framePos);
     QPoint framePosition() const;

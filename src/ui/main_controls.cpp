@@ -384,6 +384,19 @@ void TMainForm::buildControls() {
             QWidget::setTabOrder(widget(order[i - 1]), widget(order[i]));
     }
 
+    // A calculation page places its controls itself: it is never made smaller
+    // than they reach, so the window cannot shrink (nor a settings file
+    // shrink it) over them.
+    for (const ControlRow& entry : ControlTable()) {
+        if (entry.kind != Kind::TabSheet)
+            continue;
+        QWidget* page = widget(entry.name);
+        if (page->layout())
+            continue; // "Многослойная" holds the inner pages in a layout
+        const QRect used = page->childrenRect();
+        page->setMinimumSize(used.right() + 1, used.bottom() + 1);
+    }
+
     // Every start shows "Многослойная" with "Витки" inside it.
     static_cast<QTabWidget*>(widget("PageControl2"))->setCurrentIndex(0);
     static_cast<QTabWidget*>(widget("PageControl1"))->setCurrentIndex(1);

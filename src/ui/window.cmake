@@ -5,7 +5,9 @@ add_library(tarvelo_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/main_controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main.h
   ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.h)
+  ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.h
+  ${CMAKE_CURRENT_LIST_DIR}/window_bounds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_bounds.h)
 target_include_directories(tarvelo_window PUBLIC
   ${CMAKE_CURRENT_LIST_DIR}
   ${PROJECT_SOURCE_DIR}/src/settings

@@ -1237,25 +1237,79 @@ private slots:
         QCOMPARE(boxes[0].text, QStringLiteral("Floating point overflow."));
     }
 
-    // A settings file with absurd bounds opens a window of a bounded size
-    // rather than one whose backing store would exhaust memory.
-    void hugeLoadedSizeIsBounded() {
-        form->setOuterWidth(2000000000);
-        form->setOuterHeight(-5);
-        const QSize screen = form->screen()->geometry().size();
-        QCOMPARE(form->outerBounds().size(),
-                 QSize(std::max(8192, 2 * screen.width()), 1));
-        form->setOuterWidth(5000); // larger than the screen stays as it is
-        form->setOuterHeight(402);
-        QCOMPARE(form->outerBounds().size(), QSize(5000, 402));
+    // Absurd window bounds in a file that "Открыть" loads into the shown
+    // window: the window fits the screen with its title bar on it, and no
+    // page is smaller than its controls need. (A top near the largest int
+    // overflowed inside QRect, which the sanitizer build aborts on.)
+    void absurdLoadedBoundsAreBroughtIntoReach_data() {
+        QTest::addColumn<QByteArray>("bounds");
+        QTest::newRow("top near the largest int") << QByteArray("Top=2147483246\r\nLeft=10\r\n"
+                                                                "Width=570\r\nHeight=402");
+        QTest::newRow("largest ints") << QByteArray("Top=2147483647\r\nLeft=2147483647\r\n"
+                                                    "Width=2147483647\r\nHeight=2147483647");
+        QTest::newRow("smallest ints") << QByteArray("Top=-2147483648\r\nLeft=-2147483648\r\n"
+                                                     "Width=-2147483648\r\nHeight=-2147483648");
+        QTest::newRow("zero size") << QByteArray("Top=10\r\nLeft=10\r\nWidth=0\r\nHeight=0");
+        QTest::newRow("negative size") << QByteArray("Top=10\r\nLeft=10\r\nWidth=-5\r\nHeight=-5");
+        QTest::newRow("8000 x 8000") << QByteArray("Top=10\r\nLeft=10\r\nWidth=8000\r\nHeight=8000");
+        QTest::newRow("far off, right and below") << QByteArray("Top=5000\r\nLeft=5000\r\n"
+                                                                "Width=570\r\nHeight=402");
+        QTest::newRow("far off, left and above") << QByteArray("Top=-3000\r\nLeft=-3000\r\n"
+                                                               "Width=570\r\nHeight=402");
+    }
+    void absurdLoadedBoundsAreBroughtIntoReach() {
+        QFETCH(QByteArray, bounds);
+        showForm();
+        const QString file = dir->filePath(QStringLiteral("absurd.ini"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[MainForm]\r\n" + bounds + "\r\n");
+        f.close();
+        form->openFileDialog = [&](QWidget*, const QString&) { return file; };
+        find<QAction>("N9")->trigger();
+
+        const QRect screen = form->screen()->availableGeometry();
+        const QRect outer = form->outerBounds();
+        QVERIFY2(screen.contains(outer.topLeft()), qPrintable(QString("at %1, %2")
+                                                                  .arg(outer.left()).arg(outer.top())));
+        QVERIFY(outer.width() <= screen.width() && outer.height() <= screen.height());
+        // The window itself and every page are at least what their controls need.
+        QVERIFY(form->width() >= form->minimumSizeHint().width());
+        QVERIFY(form->height() >= form->minimumSizeHint().height());
+        auto* shown = find<QWidget>("TabSheet2");
+        QVERIFY2(shown->width() >= shown->childrenRect().right() + 1
+                     && shown->height() >= shown->childrenRect().bottom() + 1,
+                 qPrintable(QString("the page is %1 x %2").arg(shown->width()).arg(shown->height())));
+        // The pages not shown would be given the same size.
+        for (const char* name : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet6"}) {
+            auto* page = find<QWidget>(name);
+            QVERIFY(page->minimumWidth() >= page->childrenRect().right() + 1);
+            QVERIFY(page->minimumHeight() >= page->childrenRect().bottom() + 1);
+        }
+    }
+
+    // Bounds a window could have had are loaded exactly as they were saved.
+    void saneLoadedBoundsAreKept() {
+        showForm();
+        const QRect screen = form->screen()->availableGeometry();
+        const QRect wanted(screen.left() + 40, screen.top() + 30, 600, 420);
+        const QString file = dir->filePath(QStringLiteral("sane.ini"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[MainForm]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\nHeight=%4\r\n")
+                    .arg(wanted.top()).arg(wanted.left()).arg(wanted.width()).arg(wanted.height())
+                    .toLatin1());
+        f.close();
+        form->openFileDialog = [&](QWidget*, const QString&) { return file; };
+        find<QAction>("N9")->trigger();
+        QCOMPARE(form->outerBounds(), wanted);
     }
 
     void outerBoundsAndCentring_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::newRow("design size") << 570 << 402;
-        QTest::newRow("loaded size") << 640 << 300;
-        QTest::newRow("wider than the screen") << 5000 << 402;
+        QTest::newRow("loaded size") << 640 << 420;
     }
     void outerBoundsAndCentring() {
         QFETCH(int, width);
