@@ -2,12 +2,15 @@
 
 #include "fpu.h"
 #include "numbers.h"
+#include "pages.h"
 #include "turns_search.h"
 #include "wheeler.h"
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
+#include <stdexcept>
 
 namespace calc {
 
@@ -56,30 +59,40 @@ int ReadFields(CoilPage& page, TCoilRec& rec, const Field (&fields)[N]) {
     return 0;
 }
 
-// The captions of a result: prefix, number, unit.
-std::string Caption(const char* prefix, ld value, int decimals, char separator,
-                    const char* unit = "") {
-    std::string caption;
-    caption.reserve(64);
-    caption += prefix;
-    caption += FormatResult(value, decimals, separator);
-    caption += unit;
-    return caption;
+const PageInfo& Catalogue(std::string_view id) {
+    const PageInfo* info = FindPage(id);
+    if (!info)
+        throw std::logic_error("no page " + std::string(id) + " in the catalogue");
+    return *info;
 }
 
-// Writes a result label: its caption and, beside it, the number it shows. The
-// range test keeps an overflowing conversion from raising a fault flag.
-void ShowResult(CoilPage& page, std::string_view label, const char* prefix, ld value,
-                int decimals, const char* unit = "") {
-    std::optional<double> kept;
-    if (std::islessequal(std::fabs(value), ld(DBL_MAX)))
-        kept = double(value);
-    page.setResult(label, Caption(prefix, value, decimals, page.decimalSeparator(), unit), kept);
-}
-
-// A label that shows its prefix alone: no value was computed.
-void ShowNoValue(CoilPage& page, std::string_view label, const char* prefix) {
-    page.setResult(label, prefix, std::nullopt);
+// Writes the page's result labels in the catalogue's order, one value each:
+// the label's prefix, the number and its suffix, and beside the caption the
+// number it shows; a value not computed shows the prefix alone. The range
+// test keeps an overflowing conversion from raising a fault flag.
+void ShowResults(CoilPage& page, const PageInfo& info,
+                 std::initializer_list<std::optional<ld>> values) {
+    if (values.size() != info.results.size())
+        throw std::logic_error("the page " + std::string(info.id) + " writes " +
+                               std::to_string(info.results.size()) + " labels");
+    const char separator = page.decimalSeparator();
+    auto label = info.results.begin();
+    for (const std::optional<ld>& value : values) {
+        if (!value) {
+            page.setResult(label->name, std::string(label->prefix), std::nullopt);
+        } else {
+            std::optional<double> kept;
+            if (std::islessequal(std::fabs(*value), ld(DBL_MAX)))
+                kept = double(*value);
+            std::string caption;
+            caption.reserve(64);
+            caption += label->prefix;
+            caption += FormatResult(*value, label->decimals, separator);
+            caption += label->suffix;
+            page.setResult(label->name, caption, kept);
+        }
+        ++label;
+    }
 }
 
 } // namespace
@@ -157,13 +170,9 @@ void OptRazm(CoilPage& page) {
     r.Re = step((kCopper * r.Len) / (((ld(r.Diam) * 0.5L) * kPi) * (ld(r.Diam) * 0.5L)));
     r.Att = step(std::log10((ld(r.R) + r.Re) / r.R) * 20);
 
-    ShowResult(page, "WLabel", "Число витков = ", r.Wit, 2);
-    ShowResult(page, "ALabel", "Параметр d = ", ld(r.A) * 1000, 2, " мм");
-    ShowResult(page, "LenLabel", "Длина провода = ", r.Len, 2, " м");
-    ShowResult(page, "NLabel", "Потери в катушке = ", r.Att, 2, " дБ");
-    ShowResult(page, "ReLabel", "Сопротивление катушки = ", r.Re, 2, " Ом");
-    ShowResult(page, "DLabel", "Диаметр провода = ", ld(r.Diam) * 1000, 2, " мм");
-    page.resultsKept("former", r);
+    static const PageInfo& info = Catalogue("former");
+    ShowResults(page, info, {r.Wit, ld(r.A) * 1000, r.Len, r.Att, r.Re, ld(r.Diam) * 1000});
+    page.resultsKept(info.id, r);
 }
 
 void DiamRadioButtonClick(CoilPage& page) {
@@ -217,15 +226,9 @@ void IndCalc(CoilPage& page) {
         inductance = r.L;
     } while (false);
 
-    if (turns)
-        ShowResult(page, "WiLabel", "Число витков = ", *turns, 2);
-    else
-        ShowNoValue(page, "WiLabel", "Число витков = ");
-    if (inductance)
-        ShowResult(page, "LiLabel", "Индуктивность = ", *inductance, 2, " [мкГн]");
-    else
-        ShowNoValue(page, "LiLabel", "Индуктивность = ");
-    page.resultsKept("inductance", r);
+    static const PageInfo& info = Catalogue("inductance");
+    ShowResults(page, info, {turns, inductance});
+    page.resultsKept(info.id, r);
 }
 
 // ---- Turns page: the search for the turns of a required inductance --------
@@ -261,12 +264,9 @@ void WitCalc(CoilPage& page) {
     if (fpu::Faulted())
         return;
 
-    ShowResult(page, "WitLabel", "Число витков = ", r.Wit, 2);
-    ShowResult(page, "DiamLabel", "Толщина намотки = ", ld(r.Ti) * 1000, 2, " [мм]");
-    ShowResult(page, "VitlenLabel", "Длина провода = ", r.Len, 2, " м");
-    ShowResult(page, "VitReLabel", "Сопротивление катушки = ", r.Re, 2, " Ом");
-    ShowResult(page, "VitDLabel", "Диаметр провода = ", ld(r.Diam) * 1000, 2, " мм");
-    page.resultsKept("turns", r);
+    static const PageInfo& info = Catalogue("turns");
+    ShowResults(page, info, {r.Wit, ld(r.Ti) * 1000, r.Len, r.Re, ld(r.Diam) * 1000});
+    page.resultsKept(info.id, r);
 }
 
 // ---- Single-layer page ------------------------------------------------------
@@ -299,12 +299,10 @@ void OdnoslCalc(CoilPage& page) {
         return;
     // No formula covers a length of exactly a third of the diameter, nor one
     // of a twentieth or less: the label then shows its prefix alone.
-    if (inductance)
-        ShowResult(page, "IndOdnosl", "Индуктивность = ", *inductance, 3, " [мкГн]");
-    else
-        ShowNoValue(page, "IndOdnosl", "Индуктивность = ");
+    static const PageInfo& info = Catalogue("single");
+    ShowResults(page, info, {inductance});
     r.L = inductance.value_or(0); // kept for the reference comparison
-    page.resultsKept("single", r);
+    page.resultsKept(info.id, r);
 }
 
 } // namespace calc

@@ -7,19 +7,15 @@
 
 namespace cli {
 
-const calc::PageInfo* FindPage(std::string_view id) {
-    for (const calc::PageInfo& p : calc::Pages())
-        if (p.id == id)
-            return &p;
-    return nullptr;
-}
-
-std::vector<calc::FieldInfo> PageFields(const calc::PageInfo& page) {
-    std::vector<calc::FieldInfo> fields = page.fields;
-    if (page.id != "single")
-        for (const calc::FieldInfo& f : calc::WindingFields())
-            fields.push_back(f);
-    return fields;
+std::string PageIds() {
+    std::string ids;
+    const std::vector<calc::PageInfo>& pages = calc::Pages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            ids += i + 1 == pages.size() ? " or " : ", ";
+        ids += pages[i].id;
+    }
+    return ids;
 }
 
 namespace {
@@ -92,11 +88,11 @@ std::string ParseCase(const std::vector<std::string>& words, char separator, Cas
                       bool sweeps) {
     spec = CaseSpec();
     if (words.empty())
-        return "missing PAGE (former, turns, inductance or single)";
-    spec.page = FindPage(words[0]);
+        return "missing PAGE (" + PageIds() + ")";
+    spec.page = calc::FindPage(words[0]);
     if (!spec.page)
         return "unknown page '" + words[0] + "'";
-    const std::vector<calc::FieldInfo> known = PageFields(*spec.page);
+    const std::vector<calc::FieldInfo> known = calc::InputFields(*spec.page);
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "--attenuation") {

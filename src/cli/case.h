@@ -33,11 +33,9 @@ struct CaseSpec {
     std::size_t count = 1;                                   // cases in the expansion
 };
 
-// The page of that id, or nullptr.
-const calc::PageInfo* FindPage(std::string_view id);
-// Every field a page reads: its own, then the winding parameters of a
-// multi-layer page.
-std::vector<calc::FieldInfo> PageFields(const calc::PageInfo& page);
+// The page ids of the catalogue as a usage message lists them:
+// "former, turns, inductance or single".
+std::string PageIds();
 
 // Reads `words` (PAGE first, then --attenuation and FIELD=TEXT in any order)
 // into `spec`. A text holding a colon is a sweep; its numbers are read with

@@ -127,11 +127,11 @@ void PrintHelp() {
     // list from these lines, and the bash completion reads the names.
     std::size_t width = 0;
     for (const calc::PageInfo& page : calc::Pages())
-        for (const calc::FieldInfo& f : cli::PageFields(page))
+        for (const calc::FieldInfo& f : calc::InputFields(page))
             width = std::max(width, f.name.size() + 1 + f.startText.size());
     for (const calc::PageInfo& page : calc::Pages()) {
         std::cout << "\nPage " << page.id << " (" << page.caption << "):\n";
-        for (const calc::FieldInfo& f : cli::PageFields(page)) {
+        for (const calc::FieldInfo& f : calc::InputFields(page)) {
             const std::string assignment = std::string(f.name) + "=" + std::string(f.startText);
             std::cout << "  " << assignment << std::string(width + 3 - assignment.size(), ' ')
                       << f.caption << "\n";
@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
         return Ok;
     }
     if (argc < 2)
-        return UsageError("missing PAGE (former, turns, inductance or single)");
+        return UsageError("missing PAGE (" + cli::PageIds() + ")");
 
     char separator = LocaleSeparator();
     Format format = Format::Plain;

@@ -190,7 +190,7 @@ public:
               bool reference)
         : m_out(out), m_lines(lines), m_reference(reference) {
         for (const calc::PageInfo* p : pages) {
-            for (const calc::FieldInfo& f : PageFields(*p)) {
+            for (const calc::FieldInfo& f : calc::InputFields(*p)) {
                 bool seen = false;
                 for (const std::string& name : m_fields)
                     seen = seen || name == f.name;

@@ -1,6 +1,5 @@
 #include "run.h"
 
-#include "calculations.h"
 #include "case.h"
 #include "error_text.h"
 #include "reference.h"
@@ -61,18 +60,11 @@ void RunCase(const calc::PageInfo& page, bool attenuation,
     for (const auto& [name, text] : fields)
         memory.setEditText(name, text);
     outcome.inputs.clear();
-    for (const calc::FieldInfo& f : PageFields(page))
+    for (const calc::FieldInfo& f : calc::InputFields(page))
         outcome.inputs.emplace_back(std::string(f.name), memory.editText(f.name));
 
     try {
-        if (page.id == "former")
-            calc::OptRazm(memory);
-        else if (page.id == "turns")
-            calc::WitCalc(memory);
-        else if (page.id == "inductance")
-            calc::IndCalc(memory);
-        else
-            calc::OdnoslCalc(memory);
+        page.calculate(memory);
     } catch (const std::exception& e) {
         outcome.status = Status::Error;
         outcome.message = calc::ErrorBoxText(e.what());

@@ -16,22 +16,12 @@ namespace {
 using Inputs = std::vector<std::pair<std::string, std::string>>;
 
 const PageInfo& Page(std::string_view id) {
-    for (const PageInfo& p : Pages())
-        if (p.id == id)
-            return p;
+    if (const PageInfo* p = FindPage(id))
+        return *p;
     throw std::logic_error("no page");
 }
 
-void RunPage(std::string_view id, MemoryPage& page) {
-    if (id == "former")
-        OptRazm(page);
-    else if (id == "turns")
-        WitCalc(page);
-    else if (id == "inductance")
-        IndCalc(page);
-    else
-        OdnoslCalc(page);
-}
+void RunPage(std::string_view id, MemoryPage& page) { Page(id).calculate(page); }
 
 std::vector<std::string> Captions(std::string_view id, const MemoryPage& page) {
     std::vector<std::string> out;

@@ -185,14 +185,9 @@ TEST(HelpText, NamesEveryTabAndInputFieldByItsCaption) {
 // not the caption before the first run).
 TEST(HelpText, NamesEveryResult) {
     const std::string text = AllHelpText();
-    const std::map<std::string_view, void (*)(calc::CoilPage&)> calculations = {
-        {"former", &calc::OptRazm},
-        {"turns", &calc::WitCalc},
-        {"inductance", &calc::IndCalc},
-        {"single", &calc::OdnoslCalc}};
     for (const calc::PageInfo& page : calc::Pages()) {
         calc::MemoryPage memory('.');
-        calculations.at(page.id)(memory);
+        page.calculate(memory);
         for (const calc::LabelInfo& label : page.results) {
             const std::string caption = memory.caption(label.name);
             const auto equals = caption.find(" =");
