@@ -3,6 +3,7 @@
 #include "calculations.h"
 #include "error_text.h"
 #include "numbers.h"
+#include "pages.h"
 
 #include "about.h"
 #include "desktop_open.h"
@@ -37,6 +38,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <stdexcept>
 #include <cstdint>
 #include <utility>
 
@@ -218,6 +220,14 @@ void TMainForm::normaliseEdit(QLineEdit* edit, const QString& text) {
 void TMainForm::runPageHandler(QObject* Sender, void (*calculation)(calc::CoilPage&)) {
     setSenderText(Sender, ChangeSeparator(senderText(Sender)));
     calculation(*this);
+}
+
+void TMainForm::CalcPage(QObject* Sender) {
+    const auto it = m_pageOf.find(Sender);
+    if (it == m_pageOf.end())
+        throw std::logic_error("no page of the control " +
+                               (Sender ? Sender->objectName().toStdString() : std::string()));
+    runPageHandler(Sender, it->second->calculate);
 }
 
 void TMainForm::CalcOptRazmF(QObject* Sender) {

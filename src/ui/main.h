@@ -36,6 +36,10 @@ class QRadioButton;
 class QTabWidget;
 
 class TParamForm;
+
+namespace calc {
+struct PageInfo;
+}
 class TAboutForm;
 
 namespace tarvelo {
@@ -84,6 +88,9 @@ public:
     ~TMainForm() override;
 
     // Page handlers: normalise the sender's text, write it back, calculate.
+    // CalcPage runs the page the sender belongs to (an edit of its fields,
+    // or its tab page); the others run one page each.
+    void CalcPage(QObject* Sender);
     void CalcOptRazmF(QObject* Sender);
     void Calc_Wit(QObject* Sender);
     void CalcIndF(QObject* Sender);
@@ -188,6 +195,8 @@ private:
 
     std::unordered_map<std::string, QObject*> m_byName;
     std::unordered_map<QObject*, Handler> m_showHandlers; // pages
+    // The catalogue page of each page's tab and of each of its fields' edits.
+    std::unordered_map<QObject*, const calc::PageInfo*> m_pageOf;
     // Each edit's text as its change handler last left it.
     std::unordered_map<QLineEdit*, QString> m_settledTexts;
     tarvelo::ComponentList m_components;

@@ -1,7 +1,11 @@
 // The main window's controls as data: one row per component, in creation
 // order. buildControls() walks the rows once, creates each control under its
 // parent, and records the component list the settings file reads and writes.
+// The rows hold where a control goes and what it does; the captions and start
+// texts of the pages' controls come from the page catalogue (pages.h), by name.
 #include "main.h"
+
+#include "pages.h"
 
 #include <QAction>
 #include <QFrame>
@@ -16,6 +20,10 @@
 #include <QSvgRenderer>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -49,11 +57,15 @@ struct TMainForm::ControlRow {
     const char* name;
     Kind kind;
     const char* parent;
-    const char* text; // a picture's: what a screen reader says of it
+    // The caption or start text (a picture's: what a screen reader says of
+    // it); nullptr for the page catalogue's, see RowText.
+    const char* text;
     QRect geometry; // in the parent's client area, pixels at 96 dpi
     unsigned flags;
     Handler handler;             // change (edit), click (radio, item), showing (page)
-    const char* extra = nullptr; // drawing, shortcut, dialog filter, edit a caption names
+    // drawing, shortcut, dialog filter, the edit a caption or radio button
+    // stands for, a calculation page's id
+    const char* extra = nullptr;
 };
 
 namespace {
@@ -83,77 +95,73 @@ static const std::vector<TMainForm::ControlRow>& ControlTable() {
         {"TabSheet5", Kind::TabSheet, "PageControl2", "Многослойная", {}, 0, nullptr},
         {"PageControl1", Kind::PageControl, "TabSheet5", "", {}, 0, nullptr},
 
-        {"TabSheet1", Kind::TabSheet, "PageControl1", "Каркас", {}, 0, &F::CalcOptRazmF},
+        {"TabSheet1", Kind::TabSheet, "PageControl1", nullptr, {}, 0, &F::CalcPage, "former"},
         {"Image1", Kind::Image, "TabSheet1", "Чертёж: сечение катушки оптимальной формы, размеры d, 2d, 3d и 4d", {8, 8, 245, 155}, 0, nullptr, ":/drawings/brooks.svg"},
         {"GroupBox2", Kind::GroupBox, "TabSheet1", "Чего изволите?", {256, 3, 281, 165}, 0, nullptr},
-        {"Label2", Kind::Label, kFormerGroup, "Требуемая индуктивность, [мкГн]", row(0, 8, 210), 0, nullptr, "LInEdit"},
-        {"Label3", Kind::Label, kFormerGroup, "Сопротивление нагрузки, [Ом]", row(3, 8, 210), 0, nullptr, "REdit"},
-        {"LInEdit", Kind::Edit, kFormerGroup, "5100", row(0, 224, 49), Num, &F::CalcOptRazmF},
-        {"DiamRadioButton", Kind::Radio, kFormerGroup, "Диаметр провода, [мм]", row(1, 8, 210), Checked,
+        {"Label2", Kind::Label, kFormerGroup, nullptr, row(0, 8, 210), 0, nullptr, "LInEdit"},
+        {"Label3", Kind::Label, kFormerGroup, nullptr, row(3, 8, 210), 0, nullptr, "REdit"},
+        {"LInEdit", Kind::Edit, kFormerGroup, nullptr, row(0, 224, 49), Num, &F::CalcPage},
+        {"DiamRadioButton", Kind::Radio, kFormerGroup, nullptr, row(1, 8, 210), Checked,
          &F::DiamRadioButtonClick, "DiamInEdit"},
-        {"AttRadioButton", Kind::Radio, kFormerGroup, "Потери, [дБ]", row(2, 8, 210), Disabled,
+        {"AttRadioButton", Kind::Radio, kFormerGroup, nullptr, row(2, 8, 210), Disabled,
          &F::AttRadioButtonClick, "AttInEdit"},
-        {"DiamInEdit", Kind::Edit, kFormerGroup, "1", row(1, 224, 49), Num, &F::CalcOptRazmF},
-        {"AttInEdit", Kind::Edit, kFormerGroup, "1", row(2, 224, 49), Num | Disabled, &F::CalcOptRazmF},
-        {"REdit", Kind::Edit, kFormerGroup, "8", row(3, 224, 49), Num, &F::CalcOptRazmF},
+        {"DiamInEdit", Kind::Edit, kFormerGroup, nullptr, row(1, 224, 49), Num, &F::CalcPage},
+        {"AttInEdit", Kind::Edit, kFormerGroup, nullptr, row(2, 224, 49), Num | Disabled, &F::CalcPage},
+        {"REdit", Kind::Edit, kFormerGroup, nullptr, row(3, 224, 49), Num, &F::CalcPage},
         {"GroupBox1", Kind::GroupBox, "TabSheet1", "Что получилось:", {8, 168, 529, 97}, 0, nullptr},
-        {"WLabel", Kind::Result, "GroupBox1", "Число витков = ", res(16, 0), 0, nullptr},
-        {"ALabel", Kind::Result, "GroupBox1", "Параметр а =", res(16, 1), 0, nullptr},
-        {"LenLabel", Kind::Result, "GroupBox1", "Длина провода = ", res(16, 2), 0, nullptr},
-        {"NLabel", Kind::Result, "GroupBox1", "Потери в катушке = ", res(272, 0), 0, nullptr},
-        {"ReLabel", Kind::Result, "GroupBox1", "Сопротивление катушки = ", res(272, 1), 0, nullptr},
-        {"DLabel", Kind::Result, "GroupBox1", "Диаметр провода = ", res(272, 2), 0, nullptr},
-        {"IsoEdit", Kind::Edit, "GroupBox1", "0", {440, 64, 41, 21}, Hidden, &F::PlotnEditChange},
-        {"PlotnEdit", Kind::Edit, "GroupBox1", "1", {480, 64, 41, 21}, Hidden, &F::PlotnEditChange},
+        {"WLabel", Kind::Result, "GroupBox1", nullptr, res(16, 0), 0, nullptr},
+        {"ALabel", Kind::Result, "GroupBox1", nullptr, res(16, 1), 0, nullptr},
+        {"LenLabel", Kind::Result, "GroupBox1", nullptr, res(16, 2), 0, nullptr},
+        {"NLabel", Kind::Result, "GroupBox1", nullptr, res(272, 0), 0, nullptr},
+        {"ReLabel", Kind::Result, "GroupBox1", nullptr, res(272, 1), 0, nullptr},
+        {"DLabel", Kind::Result, "GroupBox1", nullptr, res(272, 2), 0, nullptr},
+        {"IsoEdit", Kind::Edit, "GroupBox1", nullptr, {440, 64, 41, 21}, Hidden, &F::PlotnEditChange},
+        {"PlotnEdit", Kind::Edit, "GroupBox1", nullptr, {480, 64, 41, 21}, Hidden, &F::PlotnEditChange},
 
-        {"TabSheet2", Kind::TabSheet, "PageControl1", "Витки", {}, 0, &F::Calc_Wit},
+        {"TabSheet2", Kind::TabSheet, "PageControl1", nullptr, {}, 0, &F::CalcPage, "turns"},
         {"Image2", Kind::Image, "TabSheet2", "Чертёж: сечение многослойной катушки, размеры r, a, d2, d и d1", {8, 8, 245, 155}, 0, nullptr, ":/drawings/section.svg"},
         {"GroupBox3", Kind::GroupBox, "TabSheet2", "Чего изволите?", {256, 8, 281, 153}, 0, nullptr},
-        {"Label7", Kind::Label, "GroupBox3", "Длина намотки а, [мм]", row(1, 8, 200), 0, nullptr, "VitAEdit"},
-        {"Label8", Kind::Label, "GroupBox3", "Диаметр провода, [мм]", row(3, 8, 200), 0, nullptr, "VitDiamEdit"},
-        {"Label9", Kind::Label, "GroupBox3", "Диаметр отверстия d2, [мм]", row(2, 8, 200), 0, nullptr,
-         "VitD2Edit"},
-        {"Label10", Kind::Label, "GroupBox3", "Требуемая индуктивность, [мкГн]", row(0, 8, 200), 0, nullptr,
-         "VitLEdit"},
-        {"VitLEdit", Kind::Edit, "GroupBox3", "5100", row(0, 216, 57), Num, &F::Calc_Wit},
-        {"VitAEdit", Kind::Edit, "GroupBox3", "18", row(1, 216, 57), Num, &F::Calc_Wit},
-        {"VitDiamEdit", Kind::Edit, "GroupBox3", "1", row(3, 216, 57), Num, &F::Calc_Wit},
-        {"VitD2Edit", Kind::Edit, "GroupBox3", "36", row(2, 216, 57), Num, &F::Calc_Wit},
+        {"Label7", Kind::Label, "GroupBox3", nullptr, row(1, 8, 200), 0, nullptr, "VitAEdit"},
+        {"Label8", Kind::Label, "GroupBox3", nullptr, row(3, 8, 200), 0, nullptr, "VitDiamEdit"},
+        {"Label9", Kind::Label, "GroupBox3", nullptr, row(2, 8, 200), 0, nullptr, "VitD2Edit"},
+        {"Label10", Kind::Label, "GroupBox3", nullptr, row(0, 8, 200), 0, nullptr, "VitLEdit"},
+        {"VitLEdit", Kind::Edit, "GroupBox3", nullptr, row(0, 216, 57), Num, &F::CalcPage},
+        {"VitAEdit", Kind::Edit, "GroupBox3", nullptr, row(1, 216, 57), Num, &F::CalcPage},
+        {"VitDiamEdit", Kind::Edit, "GroupBox3", nullptr, row(3, 216, 57), Num, &F::CalcPage},
+        {"VitD2Edit", Kind::Edit, "GroupBox3", nullptr, row(2, 216, 57), Num, &F::CalcPage},
         {"GroupBox6", Kind::GroupBox, "TabSheet2", "Что получилось:", {8, 168, 529, 105}, 0, nullptr},
-        {"WitLabel", Kind::Result, "GroupBox6", "Число витков = ", res(16, 0, 20, 28), 0, nullptr},
-        {"DiamLabel", Kind::Result, "GroupBox6", "Толщина намотки = ", res(16, 1, 20, 28), 0, nullptr},
-        {"VitlenLabel", Kind::Result, "GroupBox6", "Длина провода = ", res(16, 2, 20, 28), 0, nullptr},
-        {"VitReLabel", Kind::Result, "GroupBox6", "Сопротивление катушки = ", res(272, 1, 20, 28), 0, nullptr},
-        {"VitDLabel", Kind::Result, "GroupBox6", "Диаметр провода = ", res(272, 2, 20, 28), 0, nullptr},
+        {"WitLabel", Kind::Result, "GroupBox6", nullptr, res(16, 0, 20, 28), 0, nullptr},
+        {"DiamLabel", Kind::Result, "GroupBox6", nullptr, res(16, 1, 20, 28), 0, nullptr},
+        {"VitlenLabel", Kind::Result, "GroupBox6", nullptr, res(16, 2, 20, 28), 0, nullptr},
+        {"VitReLabel", Kind::Result, "GroupBox6", nullptr, res(272, 1, 20, 28), 0, nullptr},
+        {"VitDLabel", Kind::Result, "GroupBox6", nullptr, res(272, 2, 20, 28), 0, nullptr},
 
-        {"TabSheet3", Kind::TabSheet, "PageControl1", "Индуктивность", {}, 0, &F::CalcIndF},
+        {"TabSheet3", Kind::TabSheet, "PageControl1", nullptr, {}, 0, &F::CalcPage, "inductance"},
         {"Image3", Kind::Image, "TabSheet3", "Чертёж: сечение многослойной катушки, размеры r, a, d2, d и d1", {8, 8, 245, 155}, 0, nullptr, ":/drawings/section.svg"},
         {"GroupBox4", Kind::GroupBox, "TabSheet3", "Чего изволите?", {256, 8, 281, 153}, 0, nullptr},
-        {"Label1", Kind::Label, "GroupBox4", "Длина намотки а, [мм]", row(0, 8, 200), 0, nullptr, "AEdit"},
-        {"Label4", Kind::Label, "GroupBox4", "Толщина намотки r, [мм]", row(1, 8, 200), 0, nullptr, "TiEdit"},
-        {"Label5", Kind::Label, "GroupBox4", "Диаметр отверстия d2, [мм]", row(2, 8, 200), 0, nullptr, "D2Edit"},
-        {"Label6", Kind::Label, "GroupBox4", "Диаметр провода, [мм]", row(3, 8, 200), 0, nullptr, "DiamEdit"},
-        {"AEdit", Kind::Edit, "GroupBox4", "18", row(0, 216, 57), Num, &F::CalcIndF},
-        {"TiEdit", Kind::Edit, "GroupBox4", "18", row(1, 216, 57), Num, &F::CalcIndF},
-        {"D2Edit", Kind::Edit, "GroupBox4", "36", row(2, 216, 57), Num, &F::CalcIndF},
-        {"DiamEdit", Kind::Edit, "GroupBox4", "1", row(3, 216, 57), Num, &F::CalcIndF},
+        {"Label1", Kind::Label, "GroupBox4", nullptr, row(0, 8, 200), 0, nullptr, "AEdit"},
+        {"Label4", Kind::Label, "GroupBox4", nullptr, row(1, 8, 200), 0, nullptr, "TiEdit"},
+        {"Label5", Kind::Label, "GroupBox4", nullptr, row(2, 8, 200), 0, nullptr, "D2Edit"},
+        {"Label6", Kind::Label, "GroupBox4", nullptr, row(3, 8, 200), 0, nullptr, "DiamEdit"},
+        {"AEdit", Kind::Edit, "GroupBox4", nullptr, row(0, 216, 57), Num, &F::CalcPage},
+        {"TiEdit", Kind::Edit, "GroupBox4", nullptr, row(1, 216, 57), Num, &F::CalcPage},
+        {"D2Edit", Kind::Edit, "GroupBox4", nullptr, row(2, 216, 57), Num, &F::CalcPage},
+        {"DiamEdit", Kind::Edit, "GroupBox4", nullptr, row(3, 216, 57), Num, &F::CalcPage},
         {"GroupBox5", Kind::GroupBox, "TabSheet3", "Что получилось:", {8, 168, 529, 105}, 0, nullptr},
-        {"WiLabel", Kind::Result, "GroupBox5", "Число витков = ", res(16, 0, 28, 32), 0, nullptr},
-        {"LiLabel", Kind::Result, "GroupBox5", "Индуктивность = ", res(16, 1, 28, 32), 0, nullptr},
+        {"WiLabel", Kind::Result, "GroupBox5", nullptr, res(16, 0, 28, 32), 0, nullptr},
+        {"LiLabel", Kind::Result, "GroupBox5", nullptr, res(16, 1, 28, 32), 0, nullptr},
 
-        {"TabSheet6", Kind::TabSheet, "PageControl2", "Однослойная", {}, 0, &F::CalcOdnosl},
+        {"TabSheet6", Kind::TabSheet, "PageControl2", nullptr, {}, 0, &F::CalcPage, "single"},
         {"Image5", Kind::Image, "TabSheet6", "Чертёж: однослойная катушка, диаметр d и длина L", {8, 8, 243, 155}, 0, nullptr, ":/drawings/single.svg"},
         {"GroupBox9", Kind::GroupBox, "TabSheet6", "Чего изволите?", {320, 8, 225, 153}, 0, nullptr},
-        {"Label14", Kind::Label, "GroupBox9", "Число витков", row(0, 72, 145, 28, 40), 0, nullptr, "OdnVitEdit"},
-        {"Label16", Kind::Label, "GroupBox9", "Диаметр, d [мм]", row(1, 72, 145, 28, 40), 0, nullptr,
-         "OdnDiamEdit"},
-        {"Label17", Kind::Label, "GroupBox9", "Длина, L [мм]", row(2, 72, 145, 28, 40), 0, nullptr,
-         "OdnLengthEdit"},
-        {"OdnVitEdit", Kind::Edit, "GroupBox9", "5", row(0, 8, 57, 28, 40), Num, &F::CalcOdnosl},
-        {"OdnDiamEdit", Kind::Edit, "GroupBox9", "4", row(1, 8, 57, 28, 40), Num, &F::CalcOdnosl},
-        {"OdnLengthEdit", Kind::Edit, "GroupBox9", "10", row(2, 8, 57, 28, 40), Num, &F::CalcOdnosl},
+        {"Label14", Kind::Label, "GroupBox9", nullptr, row(0, 72, 145, 28, 40), 0, nullptr, "OdnVitEdit"},
+        {"Label16", Kind::Label, "GroupBox9", nullptr, row(1, 72, 145, 28, 40), 0, nullptr, "OdnDiamEdit"},
+        {"Label17", Kind::Label, "GroupBox9", nullptr, row(2, 72, 145, 28, 40), 0, nullptr, "OdnLengthEdit"},
+        {"OdnVitEdit", Kind::Edit, "GroupBox9", nullptr, row(0, 8, 57, 28, 40), Num, &F::CalcPage},
+        {"OdnDiamEdit", Kind::Edit, "GroupBox9", nullptr, row(1, 8, 57, 28, 40), Num, &F::CalcPage},
+        {"OdnLengthEdit", Kind::Edit, "GroupBox9", nullptr, row(2, 8, 57, 28, 40), Num, &F::CalcPage},
         {"GroupBox10", Kind::GroupBox, "TabSheet6", "Что получилось:", {8, 168, 537, 105}, 0, nullptr},
-        {"IndOdnosl", Kind::Result, "GroupBox10", "Индуктивность = ", res(16, 0, 40), 0, nullptr},
+        {"IndOdnosl", Kind::Result, "GroupBox10", nullptr, res(16, 0, 40), 0, nullptr},
 
         {"MainMenu1", Kind::MainMenu, nullptr, "", {}, 0, nullptr},
         {"N1", Kind::Menu, "MainMenu1", "Файл", {}, 0, nullptr},
@@ -193,6 +201,55 @@ QPixmap RenderDrawing(const QString& resource, QSize size, qreal ratio) {
     return pixmap;
 }
 
+const calc::FieldInfo* CatalogueField(std::string_view name) {
+    for (const calc::PageInfo& page : calc::Pages())
+        for (const calc::FieldInfo& f : page.fields)
+            if (f.name == name)
+                return &f;
+    for (const calc::FieldInfo& f : calc::WindingFields())
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+const calc::LabelInfo* CatalogueLabel(std::string_view name) {
+    for (const calc::PageInfo& page : calc::Pages())
+        for (const calc::LabelInfo& l : page.results)
+            if (l.name == name)
+                return &l;
+    return nullptr;
+}
+
+// A row's own text, or the catalogue's: a page's tab caption, the caption of
+// the field a caption or radio button stands for, an edit's start text, a
+// result label's caption before the first run.
+QString RowText(const TMainForm::ControlRow& row) {
+    if (row.text)
+        return QString::fromUtf8(row.text);
+    std::string_view text;
+    bool found = false;
+    if (row.kind == Kind::TabSheet) {
+        const calc::PageInfo* page = row.extra ? calc::FindPage(row.extra) : nullptr;
+        found = page;
+        text = found ? page->caption : text;
+    } else if (row.kind == Kind::Label || row.kind == Kind::Radio) {
+        const calc::FieldInfo* field = row.extra ? CatalogueField(row.extra) : nullptr;
+        found = field;
+        text = found ? field->caption : text;
+    } else if (row.kind == Kind::Edit) {
+        const calc::FieldInfo* field = CatalogueField(row.name);
+        found = field;
+        text = found ? field->startText : text;
+    } else if (row.kind == Kind::Result) {
+        const calc::LabelInfo* label = CatalogueLabel(row.name);
+        found = label;
+        text = found ? label->startCaption : text;
+    }
+    if (!found)
+        throw std::logic_error(std::string("no text for the control ") + row.name);
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
 } // namespace
 
 void TMainForm::renderDrawings() {
@@ -218,7 +275,7 @@ void TMainForm::buildControls() {
 
     for (const ControlRow& entry : ControlTable()) {
         const QString name = QString::fromUtf8(entry.name);
-        const QString text = QString::fromUtf8(entry.text);
+        const QString text = RowText(entry);
         QObject* parentObject = entry.parent ? object(entry.parent) : nullptr;
         auto* parentWidget = qobject_cast<QWidget*>(parentObject);
         QObject* created = nullptr;
@@ -255,6 +312,8 @@ void TMainForm::buildControls() {
                 m_showHandlers.emplace(page, entry.handler);
                 page->installEventFilter(this);
             }
+            if (entry.extra)
+                m_pageOf.emplace(page, calc::FindPage(entry.extra));
             created = page;
             break;
         }
@@ -300,6 +359,10 @@ void TMainForm::buildControls() {
             connect(edit, &QLineEdit::textChanged, this,
                     [this, edit, handler] { runChangeHandler(handler, edit); });
             component.kind = tarvelo::ComponentKind::Edit;
+            for (const calc::PageInfo& p : calc::Pages())
+                for (const calc::FieldInfo& f : p.fields)
+                    if (f.name == entry.name)
+                        m_pageOf.emplace(edit, &p);
             component.handler = [this, handler](QObject* sender) { (this->*handler)(sender); };
             created = edit;
             break;
@@ -369,19 +432,21 @@ void TMainForm::buildControls() {
         if (entry.kind == Kind::Label && entry.extra)
             static_cast<QLabel*>(widget(entry.name))->setBuddy(widget(entry.extra));
         if (entry.kind == Kind::Radio && entry.extra)
-            widget(entry.extra)->setAccessibleName(QString::fromUtf8(entry.text));
+            widget(entry.extra)->setAccessibleName(RowText(entry));
     }
 
-    // Keyboard order within each page.
-    static const std::vector<std::vector<const char*>> tabOrders = {
-        {"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "DiamRadioButton", "AttRadioButton"},
-        {"VitLEdit", "VitAEdit", "VitD2Edit", "VitDiamEdit"},
-        {"AEdit", "TiEdit", "D2Edit", "DiamEdit"},
-        {"OdnVitEdit", "OdnDiamEdit", "OdnLengthEdit"},
-    };
-    for (const auto& order : tabOrders) {
+    // Keyboard order within each page: its fields top to bottom, then the
+    // radio buttons that choose between them.
+    for (const calc::PageInfo& page : calc::Pages()) {
+        std::vector<QWidget*> order;
+        for (const calc::FieldInfo& f : page.fields)
+            order.push_back(widget(f.name));
+        for (const ControlRow& entry : ControlTable())
+            for (const calc::FieldInfo& f : page.fields)
+                if (entry.kind == Kind::Radio && entry.extra && f.name == entry.extra)
+                    order.push_back(widget(entry.name));
         for (std::size_t i = 1; i < order.size(); ++i)
-            QWidget::setTabOrder(widget(order[i - 1]), widget(order[i]));
+            QWidget::setTabOrder(order[i - 1], order[i]);
     }
 
     // A calculation page places its controls itself: it is never made smaller

@@ -17,15 +17,14 @@ target_link_libraries(tarvelo_window PUBLIC tarvelo_settings tarvelo_print tarve
 target_link_libraries(tarvelo_window PRIVATE tarvelo_version)
 target_compile_definitions(tarvelo_window PRIVATE TARVELO_INSTALLED_MARK="${TARVELO_INSTALLED_MARK}")
 
+# The pages' drawings, each as :/drawings/NAME.svg.
+set(drawing_files)
 foreach(drawing brooks section single)
-  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/resources/drawings/${drawing}.svg
-    PROPERTIES QT_RESOURCE_ALIAS ${drawing}.svg)
+  set(file ${CMAKE_CURRENT_LIST_DIR}/resources/drawings/${drawing}.svg)
+  set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${drawing}.svg)
+  list(APPEND drawing_files ${file})
 endforeach()
-qt_add_resources(tarvelo_window drawings PREFIX /drawings
-  FILES
-    ${CMAKE_CURRENT_LIST_DIR}/resources/drawings/brooks.svg
-    ${CMAKE_CURRENT_LIST_DIR}/resources/drawings/section.svg
-    ${CMAKE_CURRENT_LIST_DIR}/resources/drawings/single.svg)
+qt_add_resources(tarvelo_window drawings PREFIX /drawings FILES ${drawing_files})
 
 add_executable(tarvelo ${CMAKE_CURRENT_LIST_DIR}/program.cpp ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp)
 target_link_libraries(tarvelo PRIVATE tarvelo_window tarvelo_version)
