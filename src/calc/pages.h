@@ -30,8 +30,8 @@ struct LabelInfo {
 };
 
 struct PageInfo {
-    std::string_view id;      // "former", "turns", "inductance", "single"
-    std::string_view caption; // tab caption, e.g. "Каркас"
+    std::string_view id;            // "former", "turns", "inductance", "single"
+    std::string_view caption;       // tab caption, e.g. "Каркас"
     std::vector<FieldInfo> fields;  // top to bottom on the page
     std::vector<LabelInfo> results; // in writing order
     bool readsWinding;              // reads WindingFields() too, through GetStep
