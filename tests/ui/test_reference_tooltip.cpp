@@ -5,6 +5,7 @@
 
 #include "calculations.h"
 #include "memory_page.h"
+#include "pages.h"
 #include "reference.h"
 
 #include <QApplication>
@@ -20,11 +21,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
 // What the engine says of the same page texts, in the window's words.
-QString EngineTooltip(const char* page, void (*calculation)(calc::CoilPage&),
+QString EngineTooltip(std::string_view page, void (*calculation)(calc::CoilPage&),
                       const std::map<std::string, std::string>& edits) {
     calc::MemoryPage memory(',');
     for (const auto& [name, text] : edits)
@@ -108,23 +110,12 @@ private slots:
         QFETCH(QString, edit);
         QFETCH(QString, text);
         QFETCH(QStringList, widgets);
-        struct Calc {
-            const char* id;
-            void (*run)(calc::CoilPage&);
-        };
-        static const Calc calcs[] = {{"former", calc::OptRazm},
-                                     {"turns", calc::WitCalc},
-                                     {"inductance", calc::IndCalc},
-                                     {"single", calc::OdnoslCalc}};
-        const Calc* c = nullptr;
-        for (const Calc& k : calcs)
-            if (page == QLatin1String(k.id))
-                c = &k;
+        const calc::PageInfo* c = calc::FindPage(page.toStdString());
         QVERIFY(c);
 
         type(edit.toUtf8().constData(), text.toUtf8().constData());
         const QString expected =
-            EngineTooltip(c->id, c->run, {{edit.toStdString(), text.toStdString()}});
+            EngineTooltip(c->id, c->calculate, {{edit.toStdString(), text.toStdString()}});
         QVERIFY(expected.startsWith(QStringLiteral("По точной модели: ")));
         QVERIFY2(expected.contains(QLatin1Char(',')), qPrintable(expected));
         // The label, the group and a label of the group without a tooltip of
