@@ -3,6 +3,7 @@
 #include "main.h"
 
 #include "coil_rec.h"
+#include "pages.h"
 #include "reference.h"
 
 #include <QEvent>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvelo {
 
@@ -38,14 +40,15 @@ constexpr std::array<Target, 9> kTargets{{
     {"single", "IndOdnosl"},
 }};
 
-constexpr std::array<std::string_view, 4> kPages{"former", "turns", "inductance", "single"};
-
 // The page a watched widget belongs to.
 constexpr const char* kPageProperty = "tarveloReferencePage";
 
 class ReferenceTooltips : public QObject {
 public:
-    explicit ReferenceTooltips(TMainForm& form) : QObject(&form), m_form(form) {}
+    explicit ReferenceTooltips(TMainForm& form) : QObject(&form), m_form(form) {
+        for (const calc::PageInfo& page : calc::Pages())
+            m_pages.push_back({page.id, {}, {}});
+    }
 
     void kept(std::string_view page, const calc::TCoilRec& rec) {
         if (Page* p = find(page)) {
@@ -89,8 +92,7 @@ private:
     }
 
     TMainForm& m_form;
-    std::array<Page, 4> m_pages{
-        {{kPages[0], {}, {}}, {kPages[1], {}, {}}, {kPages[2], {}, {}}, {kPages[3], {}, {}}}};
+    std::vector<Page> m_pages; // one a page of the catalogue
 };
 
 } // namespace
