@@ -233,14 +233,8 @@ void TMainForm::CalcPage(QObject* Sender) {
 void TMainForm::CalcOptRazmF(QObject* Sender) {
     runPageHandler(Sender, &calc::OptRazm);
 }
-void TMainForm::Calc_Wit(QObject* Sender) {
-    runPageHandler(Sender, &calc::WitCalc);
-}
 void TMainForm::CalcIndF(QObject* Sender) {
     runPageHandler(Sender, &calc::IndCalc);
-}
-void TMainForm::CalcOdnosl(QObject* Sender) {
-    runPageHandler(Sender, &calc::OdnoslCalc);
 }
 
 void TMainForm::PlotnEditChange(QObject* Sender) {

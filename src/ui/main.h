@@ -89,12 +89,11 @@ public:
 
     // Page handlers: normalise the sender's text, write it back, calculate.
     // CalcPage runs the page the sender belongs to (an edit of its fields,
-    // or its tab page); the others run one page each.
+    // or its tab page); CalcOptRazmF and CalcIndF run the two pages the
+    // winding-parameters dialog recalculates.
     void CalcPage(QObject* Sender);
     void CalcOptRazmF(QObject* Sender);
-    void Calc_Wit(QObject* Sender);
     void CalcIndF(QObject* Sender);
-    void CalcOdnosl(QObject* Sender);
     void PlotnEditChange(QObject* Sender);
     void DiamRadioButtonClick(QObject* Sender);
     void AttRadioButtonClick(QObject* Sender);
