@@ -33,20 +33,20 @@ int utf8SequenceLength(unsigned char lead)
 } // namespace
 
 Cp1251Codec::Cp1251Codec()
-    : toUtf8_(openConverter("UTF-8", "CP1251"))
+    : m_toUtf8(openConverter("UTF-8", "CP1251"))
 {
     try {
-        fromUtf8_ = openConverter("CP1251", "UTF-8");
+        m_fromUtf8 = openConverter("CP1251", "UTF-8");
     } catch (...) {
-        iconv_close(toUtf8_);
+        iconv_close(m_toUtf8);
         throw;
     }
 }
 
 Cp1251Codec::~Cp1251Codec()
 {
-    iconv_close(toUtf8_);
-    iconv_close(fromUtf8_);
+    iconv_close(m_toUtf8);
+    iconv_close(m_fromUtf8);
 }
 
 bool Cp1251Codec::decode(const QByteArray& bytes, QString* text)
@@ -61,8 +61,8 @@ bool Cp1251Codec::decode(const QByteArray& bytes, QString* text)
     size_t inLeft = static_cast<size_t>(bytes.size());
     char* outPtr = out.data();
     size_t outLeft = out.size();
-    iconv(toUtf8_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(toUtf8_, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
+    iconv(m_toUtf8, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(m_toUtf8, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1))
         return false;
     *text = QString::fromUtf8(out.data(), static_cast<qsizetype>(outPtr - out.data()));
     return true;
@@ -76,11 +76,11 @@ QByteArray Cp1251Codec::encode(const QString& text)
     std::vector<char> out(static_cast<size_t>(utf8.size()) + 1);
     char* in = const_cast<char*>(utf8.constData());
     size_t inLeft = static_cast<size_t>(utf8.size());
-    iconv(fromUtf8_, nullptr, nullptr, nullptr, nullptr);
+    iconv(m_fromUtf8, nullptr, nullptr, nullptr, nullptr);
     while (inLeft > 0) {
         char* outPtr = out.data();
         size_t outLeft = out.size();
-        const size_t rc = iconv(fromUtf8_, &in, &inLeft, &outPtr, &outLeft);
+        const size_t rc = iconv(m_fromUtf8, &in, &inLeft, &outPtr, &outLeft);
         result.append(out.data(), static_cast<qsizetype>(outPtr - out.data()));
         if (rc != static_cast<size_t>(-1))
             break;
@@ -92,7 +92,7 @@ QByteArray Cp1251Codec::encode(const QString& text)
         const size_t skip = std::min<size_t>(inLeft, utf8SequenceLength(static_cast<unsigned char>(*in)));
         in += skip;
         inLeft -= skip;
-        iconv(fromUtf8_, nullptr, nullptr, nullptr, nullptr);
+        iconv(m_fromUtf8, nullptr, nullptr, nullptr, nullptr);
     }
     return result;
 }

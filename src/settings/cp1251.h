@@ -22,8 +22,8 @@ public:
     QByteArray encode(const QString& text);
 
 private:
-    iconv_t toUtf8_;
-    iconv_t fromUtf8_;
+    iconv_t m_toUtf8;
+    iconv_t m_fromUtf8;
 };
 
 } // namespace tarvelo

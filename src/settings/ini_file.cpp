@@ -74,7 +74,7 @@ void RemoveStaleTemporaries(const QString& path)
 } // namespace
 
 IniFile::IniFile(const QString& path)
-    : path_(path)
+    : m_path(path)
 {
     if (path.isEmpty())
         throw std::invalid_argument("No settings file name");
@@ -84,7 +84,7 @@ IniFile::~IniFile() = default;
 
 void IniFile::throwWriteError() const
 {
-    throw IniWriteError(("Unable to write to " + QFileInfo(path_).absoluteFilePath()).toStdString());
+    throw IniWriteError(("Unable to write to " + QFileInfo(m_path).absoluteFilePath()).toStdString());
 }
 
 IniFile::Line IniFile::parseLine(const QByteArray& raw, bool utf8)
@@ -101,11 +101,11 @@ IniFile::Line IniFile::parseLine(const QByteArray& raw, bool utf8)
         text = fromUtf8(raw);
         decoded = !fromUtf8.hasError();
         if (decoded)
-            line.raw = codec_->encode(text);
+            line.raw = m_codec->encode(text);
     }
     // Bytes that are no Windows-1251 text (binary junk) make a line that
     // nothing reads; it is still kept when the file is rewritten.
-    if (!decoded && !codec_->decode(raw, &text))
+    if (!decoded && !m_codec->decode(raw, &text))
         return line;
     const QString trimmed = trimBlanks(text);
     if (trimmed.startsWith(u'[')) {
@@ -132,19 +132,19 @@ IniFile::Line IniFile::parseLine(const QByteArray& raw, bool utf8)
 
 void IniFile::load()
 {
-    if (loaded_)
+    if (m_loaded)
         return;
-    loaded_ = true;
-    if (!codec_)
-        codec_ = std::make_unique<Cp1251Codec>();
-    QFile file(path_);
+    m_loaded = true;
+    if (!m_codec)
+        m_codec = std::make_unique<Cp1251Codec>();
+    QFile file(m_path);
     if (!file.exists())
         return;
     // Only a regular file is a settings file. A folder, a FIFO (whose
     // opening would wait for a writer) or a device is neither read nor
     // replaced by a save.
-    if (!QFileInfo(path_).isFile() || !file.open(QIODevice::ReadOnly)) {
-        unreadable_ = true;
+    if (!QFileInfo(m_path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        m_unreadable = true;
         return;
     }
     // In pieces: asking for the whole bound at once would allocate it for
@@ -159,7 +159,7 @@ void IniFile::load()
     // A read that failed part way is no end of file: what follows would be
     // lost by a save.
     if (file.error() != QFileDevice::NoError) {
-        unreadable_ = true;
+        m_unreadable = true;
         return;
     }
     // Forms an editor may have given the file: UTF-8 with a byte-order mark
@@ -168,7 +168,7 @@ void IniFile::load()
     const bool utf8 = content.startsWith("\xEF\xBB\xBF");
     const char lineBreak = !content.contains('\n') && content.contains('\r') ? '\r' : '\n';
     if (content.size() > kMaxFileBytes) {
-        truncated_ = true;
+        m_truncated = true;
         content.truncate(kMaxFileBytes);
         // The last line may be cut anywhere: leave it out.
         content.truncate(content.lastIndexOf(lineBreak) + 1);
@@ -183,15 +183,15 @@ void IniFile::load()
         qsizetype lineEnd = end;
         if (lineEnd > start && content[lineEnd - 1] == '\r')
             --lineEnd;
-        lines_.push_back(parseLine(content.mid(start, lineEnd - start), utf8));
+        m_lines.push_back(parseLine(content.mid(start, lineEnd - start), utf8));
         start = end + 1;
     }
 }
 
 long IniFile::findSection(const QString& folded) const
 {
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Line::Section && lines_[i].name == folded)
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind == Line::Section && m_lines[i].name == folded)
             return static_cast<long>(i);
     }
     return -1;
@@ -199,10 +199,10 @@ long IniFile::findSection(const QString& folded) const
 
 long IniFile::findKey(long header, const QString& folded) const
 {
-    for (size_t i = static_cast<size_t>(header) + 1; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Line::Section)
+    for (size_t i = static_cast<size_t>(header) + 1; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind == Line::Section)
             break;
-        if (lines_[i].kind == Line::Key && lines_[i].name == folded)
+        if (m_lines[i].kind == Line::Key && m_lines[i].name == folded)
             return static_cast<long>(i);
     }
     return -1;
@@ -217,7 +217,7 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     const long at = findKey(header, key.toCaseFolded());
     if (at < 0)
         return def;
-    return lines_[static_cast<size_t>(at)].value.left(kMaxValueLength);
+    return m_lines[static_cast<size_t>(at)].value.left(kMaxValueLength);
 }
 
 bool IniFile::parseInteger(const QString& text, int* value)
@@ -274,16 +274,16 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool def)
 
 void IniFile::beginWrite()
 {
-    if (out_)
+    if (m_out)
         return;
     load();
     // A file we could not read whole would lose its other sections.
-    if (unreadable_ || truncated_)
+    if (m_unreadable || m_truncated)
         throwWriteError();
-    auto out = std::make_unique<QSaveFile>(path_);
+    auto out = std::make_unique<QSaveFile>(m_path);
     if (!out->open(QIODevice::WriteOnly))
         throwWriteError();
-    out_ = std::move(out);
+    m_out = std::move(out);
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
@@ -293,31 +293,31 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     entry.kind = Line::Key;
     entry.name = key.toCaseFolded();
     entry.value = singleLine(value);
-    entry.raw = codec_->encode(key) + '=' + codec_->encode(entry.value);
+    entry.raw = m_codec->encode(key) + '=' + m_codec->encode(entry.value);
 
     const long header = findSection(section.toCaseFolded());
     if (header < 0) {
         Line head;
         head.kind = Line::Section;
         head.name = section.toCaseFolded();
-        head.raw = '[' + codec_->encode(section) + ']';
-        lines_.push_back(std::move(head));
-        lines_.push_back(std::move(entry));
+        head.raw = '[' + m_codec->encode(section) + ']';
+        m_lines.push_back(std::move(head));
+        m_lines.push_back(std::move(entry));
         return;
     }
     const long at = findKey(header, entry.name);
     if (at >= 0) {
-        lines_[static_cast<size_t>(at)] = std::move(entry);
+        m_lines[static_cast<size_t>(at)] = std::move(entry);
         return;
     }
     // After the section's last key, so blank lines or comments that separate
     // it from the next section stay where they are.
     size_t insertAt = static_cast<size_t>(header) + 1;
-    for (size_t i = insertAt; i < lines_.size() && lines_[i].kind != Line::Section; ++i) {
-        if (lines_[i].kind == Line::Key)
+    for (size_t i = insertAt; i < m_lines.size() && m_lines[i].kind != Line::Section; ++i) {
+        if (m_lines[i].kind == Line::Key)
             insertAt = i + 1;
     }
-    lines_.insert(lines_.begin() + static_cast<long>(insertAt), std::move(entry));
+    m_lines.insert(m_lines.begin() + static_cast<long>(insertAt), std::move(entry));
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value)
@@ -332,10 +332,10 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value)
 
 void IniFile::commit()
 {
-    if (!out_)
+    if (!m_out)
         return;
     QByteArray content;
-    for (const Line& line : lines_) {
+    for (const Line& line : m_lines) {
         content += line.raw;
         content += "\r\n";
     }
@@ -343,23 +343,23 @@ void IniFile::commit()
     // save it (a file just within the bound can grow past it when its LF
     // line ends become CR LF): it is not written, the old file stays.
     if (content.size() > kMaxFileBytes) {
-        out_.reset();
+        m_out.reset();
         throwWriteError();
     }
     // The bytes are flushed, and the flush checked, before the commit: Qt 6.4's
     // QSaveFile::commit() renames the new file over the old one even when
     // its own final flush fails, which on a full disk replaced the settings
     // by an empty or cut file.
-    bool ok = out_->write(content) == content.size() && out_->flush()
-              && out_->error() == QFileDevice::NoError;
+    bool ok = m_out->write(content) == content.size() && m_out->flush()
+              && m_out->error() == QFileDevice::NoError;
     if (ok)
-        ok = out_->commit();
+        ok = m_out->commit();
     else
-        out_->cancelWriting();
-    out_.reset(); // an uncommitted temporary file is removed here
+        m_out->cancelWriting();
+    m_out.reset(); // an uncommitted temporary file is removed here
     if (!ok)
         throwWriteError();
-    RemoveStaleTemporaries(path_);
+    RemoveStaleTemporaries(m_path);
 }
 
 } // namespace tarvelo

@@ -52,7 +52,7 @@ public:
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
-    const QString& path() const { return path_; }
+    const QString& path() const { return m_path; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def);
     int ReadInteger(const QString& section, const QString& key, int def);
@@ -89,13 +89,13 @@ private:
     // Index of `key` in the section whose header is at `header`, or -1.
     long findKey(long header, const QString& folded) const;
 
-    QString path_;
-    bool loaded_ = false;
-    bool unreadable_ = false; // exists but is no regular file or could not be read
-    bool truncated_ = false;  // longer than kMaxFileBytes
-    std::vector<Line> lines_;
-    std::unique_ptr<Cp1251Codec> codec_;
-    std::unique_ptr<QSaveFile> out_;
+    QString m_path;
+    bool m_loaded = false;
+    bool m_unreadable = false; // exists but is no regular file or could not be read
+    bool m_truncated = false;  // longer than kMaxFileBytes
+    std::vector<Line> m_lines;
+    std::unique_ptr<Cp1251Codec> m_codec;
+    std::unique_ptr<QSaveFile> m_out;
 };
 
 } // namespace tarvelo
