@@ -43,10 +43,9 @@ void Load(benchmark::State& state, const QByteArray& bytes) {
 
 void BM_LoadSavedFile(benchmark::State& state) {
     QByteArray bytes = "[MainForm]\r\nTop=183\r\nLeft=227\r\nWidth=570\r\nHeight=402\r\n";
-    for (const char* edit : {"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "IsoEdit",
-                             "PlotnEdit", "VitLEdit", "VitAEdit", "VitDiamEdit", "VitD2Edit",
-                             "AEdit", "TiEdit", "D2Edit", "DiamEdit", "OdnVitEdit",
-                             "OdnDiamEdit", "OdnLengthEdit"})
+    for (const char* edit : {"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "IsoEdit", "PlotnEdit",
+                             "VitLEdit", "VitAEdit", "VitDiamEdit", "VitD2Edit", "AEdit", "TiEdit",
+                             "D2Edit", "DiamEdit", "OdnVitEdit", "OdnDiamEdit", "OdnLengthEdit"})
         bytes += QByteArray("[") + edit + "]\r\nText=5100\r\n";
     Load(state, bytes);
 }

@@ -51,8 +51,7 @@ struct Field {
     double TCoilRec::*member;
 };
 
-template <std::size_t N>
-int ReadFields(CoilPage& page, TCoilRec& rec, const Field (&fields)[N]) {
+template <std::size_t N> int ReadFields(CoilPage& page, TCoilRec& rec, const Field (&fields)[N]) {
     for (const Field& f : fields)
         if (!ReadField(page, f.edit, f.factor, rec.*f.member))
             return -1;

@@ -56,7 +56,9 @@ inline Fault Raised() {
     return Fault::Invalid;
 }
 
-inline bool Faulted() { return RaisedFlags() != 0; }
+inline bool Faulted() {
+    return RaisedFlags() != 0;
+}
 
 // Rounds an extended value to the double it is kept as. The empty asm takes
 // the double from memory, so the conversion (and the overflow it may raise)

@@ -65,9 +65,13 @@ void MemoryPage::setEditEnabled(std::string_view edit, bool enabled) {
         e->enabled = enabled;
 }
 
-void MemoryPage::showMessage(const std::string& text) { messages.push_back(text); }
+void MemoryPage::showMessage(const std::string& text) {
+    messages.push_back(text);
+}
 
-bool MemoryPage::hasEdit(std::string_view edit) const { return findEdit(edit) != nullptr; }
+bool MemoryPage::hasEdit(std::string_view edit) const {
+    return findEdit(edit) != nullptr;
+}
 
 void MemoryPage::setEditText(std::string_view edit, std::string text) {
     if (Edit* e = findEdit(edit))

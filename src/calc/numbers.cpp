@@ -21,46 +21,49 @@ using u128 = unsigned __int128;
 constexpr int kExactPowers = 27;
 
 long double ExactPowerOfTen(int n) {
-    static const long double table[] = {
-        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-        1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-        1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    static const long double table[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                        1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                        1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L,
+                                        1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
     return table[n];
 }
 
-constexpr std::uint64_t kPowersOfFive[kExactPowers + 1] = {
-    1ULL,
-    5ULL,
-    25ULL,
-    125ULL,
-    625ULL,
-    3125ULL,
-    15625ULL,
-    78125ULL,
-    390625ULL,
-    1953125ULL,
-    9765625ULL,
-    48828125ULL,
-    244140625ULL,
-    1220703125ULL,
-    6103515625ULL,
-    30517578125ULL,
-    152587890625ULL,
-    762939453125ULL,
-    3814697265625ULL,
-    19073486328125ULL,
-    95367431640625ULL,
-    476837158203125ULL,
-    2384185791015625ULL,
-    11920928955078125ULL,
-    59604644775390625ULL,
-    298023223876953125ULL,
-    1490116119384765625ULL,
-    7450580596923828125ULL};
+constexpr std::uint64_t kPowersOfFive[kExactPowers + 1] = {1ULL,
+                                                           5ULL,
+                                                           25ULL,
+                                                           125ULL,
+                                                           625ULL,
+                                                           3125ULL,
+                                                           15625ULL,
+                                                           78125ULL,
+                                                           390625ULL,
+                                                           1953125ULL,
+                                                           9765625ULL,
+                                                           48828125ULL,
+                                                           244140625ULL,
+                                                           1220703125ULL,
+                                                           6103515625ULL,
+                                                           30517578125ULL,
+                                                           152587890625ULL,
+                                                           762939453125ULL,
+                                                           3814697265625ULL,
+                                                           19073486328125ULL,
+                                                           95367431640625ULL,
+                                                           476837158203125ULL,
+                                                           2384185791015625ULL,
+                                                           11920928955078125ULL,
+                                                           59604644775390625ULL,
+                                                           298023223876953125ULL,
+                                                           1490116119384765625ULL,
+                                                           7450580596923828125ULL};
 
-std::uint64_t PowerOfFive(int n) { return kPowersOfFive[n]; }
+std::uint64_t PowerOfFive(int n) {
+    return kPowersOfFive[n];
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -156,7 +159,7 @@ bool FastDecimal18(long double v, Decimal18& out) {
     std::memcpy(&m, bytes, 8);
     const int biased = (bytes[8] | (bytes[9] << 8)) & 0x7fff;
     if (biased == 0 || !(m >> 63))
-        return false; // subnormal: far outside the range handled here
+        return false;                  // subnormal: far outside the range handled here
     const int e2 = biased - 16383 + 1; // v = m * 2^(e2 - 64)
     // E from the binary exponent (floor((e2 - 1) log10 2) + 1, low by at most
     // one), then lifted by comparing with the power of ten; near a power of
@@ -166,7 +169,7 @@ bool FastDecimal18(long double v, Decimal18& out) {
         ++E;
     else if (E < 0 && E >= -kExactPowers && v * ExactPowerOfTen(-E) >= 1)
         ++E;
-    const u128 low = 100000000000000000ULL;  // 10^17
+    const u128 low = 100000000000000000ULL;   // 10^17
     const u128 high = 1000000000000000000ULL; // 10^18
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int q = 18 - E; // want round(v * 10^q), between 10^17 and 10^18

@@ -23,8 +23,7 @@ namespace tarvelo {
 namespace {
 
 // Halves go to the even neighbour whatever rounding mode the caller left set.
-int RoundHalfEven(double value)
-{
+int RoundHalfEven(double value) {
     if (!(value > 0)) // also NaN
         return 0;
     const int savedMode = std::fegetround();
@@ -37,8 +36,7 @@ int RoundHalfEven(double value)
 } // namespace
 
 SnapshotPlacement PlaceSnapshot(double printableWidth, double printableHeight, int windowWidth,
-                                int windowHeight)
-{
+                                int windowHeight) {
     // A window or page without area has no picture (and nothing to divide by).
     if (!(printableWidth > 0) || !(printableHeight > 0) || windowWidth <= 0 || windowHeight <= 0)
         return {};
@@ -56,8 +54,7 @@ SnapshotPlacement PlaceSnapshot(double printableWidth, double printableHeight, i
     return {margin, margin, RoundHalfEven(fitW / 2), RoundHalfEven(fitH / 2)};
 }
 
-QImage ReduceTo256Colours(const QImage& picture)
-{
+QImage ReduceTo256Colours(const QImage& picture) {
     if (picture.isNull())
         return {};
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
@@ -106,8 +103,7 @@ QImage ReduceTo256Colours(const QImage& picture)
     return reduced;
 }
 
-QImage CaptureWindowSnapshot(QWidget* window)
-{
+QImage CaptureWindowSnapshot(QWidget* window) {
     if (!window)
         return {};
     const QRect frame = window->frameGeometry();
@@ -124,8 +120,7 @@ QImage CaptureWindowSnapshot(QWidget* window)
     return SnapshotFromScreenCopy(window, copy);
 }
 
-QImage SnapshotFromScreenCopy(QWidget* window, const QPixmap& screenCopy)
-{
+QImage SnapshotFromScreenCopy(QWidget* window, const QPixmap& screenCopy) {
     if (!window)
         return {};
     const QRect frame = window->frameGeometry();
@@ -149,8 +144,7 @@ QImage SnapshotFromScreenCopy(QWidget* window, const QPixmap& screenCopy)
 }
 
 void PaintSnapshotPage(QPainter& painter, QSize printableSize, const QImage& picture,
-                       QSize windowSize)
-{
+                       QSize windowSize) {
     const SnapshotPlacement place = PlaceSnapshot(printableSize.width(), printableSize.height(),
                                                   windowSize.width(), windowSize.height());
     if (picture.isNull() || place.width <= 0 || place.height <= 0)
@@ -162,26 +156,23 @@ void PaintSnapshotPage(QPainter& painter, QSize printableSize, const QImage& pic
                       QRect(QPoint(0, 0), windowSize));
 }
 
-void ConfigurePrintDialog(QPrintDialog& dialog, int pageCount)
-{
+void ConfigurePrintDialog(QPrintDialog& dialog, int pageCount) {
     // Without PrintToFile Qt's dialog on Linux drops its PDF printer, and a
     // user without a printer could not keep the page.
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection
-                      | QAbstractPrintDialog::PrintToFile);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
+                      QAbstractPrintDialog::PrintToFile);
     dialog.setFromTo(1, pageCount < 1 ? 1 : pageCount);
     dialog.setMinMax(1, 1);
 }
 
-bool RunPrintDialog(QPrinter& printer, QWidget* parent, int pageCount)
-{
+bool RunPrintDialog(QPrinter& printer, QWidget* parent, int pageCount) {
     QPrintDialog dialog(&printer, parent);
     ConfigurePrintDialog(dialog, pageCount);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void PrintWindowSnapshot(QWidget* window, QPrinter& printer, int pageCount,
-                         const PrintDialogRunner& runDialog)
-{
+                         const PrintDialogRunner& runDialog) {
     if (!window)
         throw std::invalid_argument("No window to print");
 
@@ -216,11 +207,9 @@ void PrintWindowSnapshot(QWidget* window, QPrinter& printer, int pageCount,
         throw std::runtime_error("Printing to \"" + target + "\" failed");
 }
 
-void PrintToPdfFile(const QPrinter& printer, const QImage& picture, QSize windowSize)
-{
+void PrintToPdfFile(const QPrinter& printer, const QImage& picture, QSize windowSize) {
     const QString fileName = printer.outputFileName();
-    const std::string cannotWrite =
-        "Could not write the file \"" + fileName.toStdString() + "\"";
+    const std::string cannotWrite = "Could not write the file \"" + fileName.toStdString() + "\"";
     // QPrinter's own PDF output checks no write: on a full disk it leaves an
     // empty or cut file and reports success, and its stream then stays
     // failed, so that every later print of that printer is empty. The page
@@ -266,8 +255,7 @@ void PrintToPdfFile(const QPrinter& printer, const QImage& picture, QSize window
         throw std::runtime_error(cannotWrite);
 }
 
-std::unique_ptr<QPrinter> FreshPrinterLike(const QPrinter& printer)
-{
+std::unique_ptr<QPrinter> FreshPrinterLike(const QPrinter& printer) {
     auto fresh = std::make_unique<QPrinter>();
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         fresh->setOutputFormat(QPrinter::PdfFormat);

@@ -23,9 +23,9 @@ enum class ComponentKind {
 };
 
 struct Component {
-    QString name;        // objectName, e.g. "LInEdit"
+    QString name; // objectName, e.g. "LInEdit"
     ComponentKind kind;
-    QObject* object;     // the widget, action or dialog itself (may be null for Other)
+    QObject* object; // the widget, action or dialog itself (may be null for Other)
     // The change handler of an edit (click handler of a check box, change
     // handler of a combo box), called with the component as sender; empty
     // when it has none.

@@ -10,8 +10,7 @@ namespace {
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-iconv_t openConverter(const char* to, const char* from)
-{
+iconv_t openConverter(const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
     if (cd == kNoConverter)
         throw std::runtime_error(std::string("No iconv conversion from ") + from + " to " + to);
@@ -19,8 +18,7 @@ iconv_t openConverter(const char* to, const char* from)
 }
 
 // Length of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
-int utf8SequenceLength(unsigned char lead)
-{
+int utf8SequenceLength(unsigned char lead) {
     if (lead >= 0xF0 && lead < 0xF8)
         return 4;
     if (lead >= 0xE0)
@@ -32,9 +30,7 @@ int utf8SequenceLength(unsigned char lead)
 
 } // namespace
 
-Cp1251Codec::Cp1251Codec()
-    : m_toUtf8(openConverter("UTF-8", "CP1251"))
-{
+Cp1251Codec::Cp1251Codec() : m_toUtf8(openConverter("UTF-8", "CP1251")) {
     try {
         m_fromUtf8 = openConverter("CP1251", "UTF-8");
     } catch (...) {
@@ -43,14 +39,12 @@ Cp1251Codec::Cp1251Codec()
     }
 }
 
-Cp1251Codec::~Cp1251Codec()
-{
+Cp1251Codec::~Cp1251Codec() {
     iconv_close(m_toUtf8);
     iconv_close(m_fromUtf8);
 }
 
-bool Cp1251Codec::decode(const QByteArray& bytes, QString* text)
-{
+bool Cp1251Codec::decode(const QByteArray& bytes, QString* text) {
     if (bytes.isEmpty()) {
         text->clear();
         return true;
@@ -68,8 +62,7 @@ bool Cp1251Codec::decode(const QByteArray& bytes, QString* text)
     return true;
 }
 
-QByteArray Cp1251Codec::encode(const QString& text)
-{
+QByteArray Cp1251Codec::encode(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     QByteArray result;
     result.reserve(utf8.size());
@@ -89,7 +82,8 @@ QByteArray Cp1251Codec::encode(const QString& text)
         // EILSEQ or EINVAL: the character at `in` has no Windows-1251 byte
         // (or is a broken sequence); write "?" and step over it.
         result.append('?');
-        const size_t skip = std::min<size_t>(inLeft, utf8SequenceLength(static_cast<unsigned char>(*in)));
+        const size_t skip =
+            std::min<size_t>(inLeft, utf8SequenceLength(static_cast<unsigned char>(*in)));
         in += skip;
         inLeft -= skip;
         iconv(m_fromUtf8, nullptr, nullptr, nullptr, nullptr);

@@ -16,13 +16,11 @@ namespace tarvelo {
 
 namespace {
 
-bool isBlank(QChar c)
-{
+bool isBlank(QChar c) {
     return c == u' ' || c == u'\t';
 }
 
-QString trimBlanks(const QString& s)
-{
+QString trimBlanks(const QString& s) {
     qsizetype begin = 0;
     qsizetype end = s.size();
     while (begin < end && isBlank(s[begin]))
@@ -34,8 +32,7 @@ QString trimBlanks(const QString& s)
 
 // A line break or NUL inside a value would split its line and could forge
 // other keys or sections; they are written as blanks.
-QString singleLine(QString value)
-{
+QString singleLine(QString value) {
     for (QChar& c : value) {
         if (c == u'\r' || c == u'\n' || c == QChar(0))
             c = u' ';
@@ -48,22 +45,21 @@ QString singleLine(QString value)
 // leaves it behind. Only files of exactly that form are ours, and only one
 // that nobody has touched for a while: a temporary file of another Tarvelo
 // that is saving the same file at this moment stays.
-void RemoveStaleTemporaries(const QString& path)
-{
+void RemoveStaleTemporaries(const QString& path) {
     const QFileInfo target(path);
     const QString prefix = target.fileName() + u'.';
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
     QDir dir = target.absoluteDir();
-    const QStringList candidates =
-        dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList candidates = dir.entryList({prefix + QStringLiteral("??????")},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : candidates) {
         if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
             continue; // the name filter ignores letter case
         bool ours = true;
         for (const QChar c : QStringView(name).mid(prefix.size())) {
             const char16_t u = c.unicode();
-            ours = ours && ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z')
-                            || (u >= u'0' && u <= u'9'));
+            ours = ours && ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+                            (u >= u'0' && u <= u'9'));
         }
         const QFileInfo info(dir.filePath(name));
         if (ours && info.isFile() && !info.isSymLink() && info.lastModified().toUTC() < before)
@@ -73,22 +69,19 @@ void RemoveStaleTemporaries(const QString& path)
 
 } // namespace
 
-IniFile::IniFile(const QString& path)
-    : m_path(path)
-{
+IniFile::IniFile(const QString& path) : m_path(path) {
     if (path.isEmpty())
         throw std::invalid_argument("No settings file name");
 }
 
 IniFile::~IniFile() = default;
 
-void IniFile::throwWriteError() const
-{
-    throw IniWriteError(("Unable to write to " + QFileInfo(m_path).absoluteFilePath()).toStdString());
+void IniFile::throwWriteError() const {
+    throw IniWriteError(
+        ("Unable to write to " + QFileInfo(m_path).absoluteFilePath()).toStdString());
 }
 
-IniFile::Line IniFile::parseLine(const QByteArray& raw, bool utf8)
-{
+IniFile::Line IniFile::parseLine(const QByteArray& raw, bool utf8) {
     Line line;
     line.raw = raw;
     QString text;
@@ -130,8 +123,7 @@ IniFile::Line IniFile::parseLine(const QByteArray& raw, bool utf8)
     return line;
 }
 
-void IniFile::load()
-{
+void IniFile::load() {
     if (m_loaded)
         return;
     m_loaded = true;
@@ -151,7 +143,8 @@ void IniFile::load()
     // every file, however small.
     QByteArray content;
     while (content.size() <= kMaxFileBytes) {
-        const QByteArray piece = file.read(qMin<qint64>(64 * 1024, kMaxFileBytes + 1 - content.size()));
+        const QByteArray piece =
+            file.read(qMin<qint64>(64 * 1024, kMaxFileBytes + 1 - content.size()));
         if (piece.isEmpty())
             break;
         content += piece;
@@ -188,8 +181,7 @@ void IniFile::load()
     }
 }
 
-long IniFile::findSection(const QString& folded) const
-{
+long IniFile::findSection(const QString& folded) const {
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (m_lines[i].kind == Line::Section && m_lines[i].name == folded)
             return static_cast<long>(i);
@@ -197,8 +189,7 @@ long IniFile::findSection(const QString& folded) const
     return -1;
 }
 
-long IniFile::findKey(long header, const QString& folded) const
-{
+long IniFile::findKey(long header, const QString& folded) const {
     for (size_t i = static_cast<size_t>(header) + 1; i < m_lines.size(); ++i) {
         if (m_lines[i].kind == Line::Section)
             break;
@@ -208,8 +199,7 @@ long IniFile::findKey(long header, const QString& folded) const
     return -1;
 }
 
-QString IniFile::ReadString(const QString& section, const QString& key, const QString& def)
-{
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& def) {
     load();
     const long header = findSection(section.toCaseFolded());
     if (header < 0)
@@ -220,8 +210,7 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     return m_lines[static_cast<size_t>(at)].value.left(kMaxValueLength);
 }
 
-bool IniFile::parseInteger(const QString& text, int* value)
-{
+bool IniFile::parseInteger(const QString& text, int* value) {
     const QString s = trimBlanks(text);
     qsizetype i = 0;
     bool negative = false;
@@ -260,20 +249,17 @@ bool IniFile::parseInteger(const QString& text, int* value)
     return true;
 }
 
-int IniFile::ReadInteger(const QString& section, const QString& key, int def)
-{
+int IniFile::ReadInteger(const QString& section, const QString& key, int def) {
     const QString text = ReadString(section, key, QString());
     int value;
     return parseInteger(text, &value) ? value : def;
 }
 
-bool IniFile::ReadBool(const QString& section, const QString& key, bool def)
-{
+bool IniFile::ReadBool(const QString& section, const QString& key, bool def) {
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::beginWrite()
-{
+void IniFile::beginWrite() {
     if (m_out)
         return;
     load();
@@ -286,8 +272,7 @@ void IniFile::beginWrite()
     m_out = std::move(out);
 }
 
-void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
-{
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     beginWrite();
     Line entry;
     entry.kind = Line::Key;
@@ -320,18 +305,15 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     m_lines.insert(m_lines.begin() + static_cast<long>(insertAt), std::move(entry));
 }
 
-void IniFile::WriteInteger(const QString& section, const QString& key, int value)
-{
+void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
     WriteString(section, key, QString::number(value));
 }
 
-void IniFile::WriteBool(const QString& section, const QString& key, bool value)
-{
+void IniFile::WriteBool(const QString& section, const QString& key, bool value) {
     WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void IniFile::commit()
-{
+void IniFile::commit() {
     if (!m_out)
         return;
     QByteArray content;
@@ -350,8 +332,8 @@ void IniFile::commit()
     // QSaveFile::commit() renames the new file over the old one even when
     // its own final flush fails, which on a full disk replaced the settings
     // by an empty or cut file.
-    bool ok = m_out->write(content) == content.size() && m_out->flush()
-              && m_out->error() == QFileDevice::NoError;
+    bool ok = m_out->write(content) == content.size() && m_out->flush() &&
+              m_out->error() == QFileDevice::NoError;
     if (ok)
         ok = m_out->commit();
     else

@@ -73,10 +73,10 @@ public:
 private:
     struct Line {
         enum Kind { Other, Section, Key };
-        QByteArray raw;  // the bytes of the line, without its end
+        QByteArray raw; // the bytes of the line, without its end
         Kind kind = Other;
-        QString name;    // section or key name, case-folded
-        QString value;   // of a key line
+        QString name;  // section or key name, case-folded
+        QString value; // of a key line
     };
 
     void load();

@@ -16,30 +16,25 @@ namespace {
 
 QString g_iniName;
 
-template <typename Widget>
-Widget* widgetOf(const Component& component)
-{
+template <typename Widget> Widget* widgetOf(const Component& component) {
     auto* widget = qobject_cast<Widget*>(component.object);
     if (!widget)
         throw std::logic_error("Component " + component.name.toStdString() + " is not of its kind");
     return widget;
 }
 
-void runHandler(const Component& component, QObject* sender)
-{
+void runHandler(const Component& component, QObject* sender) {
     if (component.handler)
         component.handler(sender);
 }
 
 } // namespace
 
-QString IniName()
-{
+QString IniName() {
     return g_iniName;
 }
 
-QString WithIniExtension(const QString& fileName)
-{
+QString WithIniExtension(const QString& fileName) {
     // The last point or directory separator decides whether there is an
     // extension to replace.
     qsizetype at = fileName.size() - 1;
@@ -50,13 +45,11 @@ QString WithIniExtension(const QString& fileName)
     return fileName + QStringLiteral(".ini");
 }
 
-void SetIniName(const QString& fileName)
-{
+void SetIniName(const QString& fileName) {
     g_iniName = WithIniExtension(fileName);
 }
 
-void LoadControl(IniFile& ini, const Component& component)
-{
+void LoadControl(IniFile& ini, const Component& component) {
     const QString& section = component.name;
     switch (component.kind) {
     case ComponentKind::Edit: {
@@ -85,8 +78,8 @@ void LoadControl(IniFile& ini, const Component& component)
         // file; the window's own captions stay.
         const QString caption = box->title();
         if (caption.size() >= 4 && caption.startsWith(QStringLiteral("Gro")))
-            box->setTitle(ini.ReadString(section, QStringLiteral("Caption"),
-                                         QStringLiteral("Нет названия")));
+            box->setTitle(
+                ini.ReadString(section, QStringLiteral("Caption"), QStringLiteral("Нет названия")));
         break;
     }
     case ComponentKind::Other:
@@ -94,8 +87,7 @@ void LoadControl(IniFile& ini, const Component& component)
     }
 }
 
-void LoadControls(IniFile& ini, SavedForm& form)
-{
+void LoadControls(IniFile& ini, SavedForm& form) {
     const ComponentList& list = form.components();
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
@@ -107,8 +99,7 @@ void LoadControls(IniFile& ini, SavedForm& form)
     }
 }
 
-void LoadForm(SavedForm& form, bool withBounds)
-{
+void LoadForm(SavedForm& form, bool withBounds) {
     IniFile ini(IniName());
     const QString section = form.formName();
     if (withBounds) {
@@ -120,22 +111,23 @@ void LoadForm(SavedForm& form, bool withBounds)
     LoadControls(ini, form);
 }
 
-void SaveControl(IniFile& ini, const Component& component)
-{
+void SaveControl(IniFile& ini, const Component& component) {
     const QString& section = component.name;
     switch (component.kind) {
     case ComponentKind::Edit:
         ini.WriteString(section, QStringLiteral("Text"), widgetOf<QLineEdit>(component)->text());
         break;
     case ComponentKind::CheckBox:
-        ini.WriteBool(section, QStringLiteral("State"), widgetOf<QCheckBox>(component)->isChecked());
+        ini.WriteBool(section, QStringLiteral("State"),
+                      widgetOf<QCheckBox>(component)->isChecked());
         break;
     case ComponentKind::ComboBox:
         ini.WriteInteger(section, QStringLiteral("ItemIndex"),
                          widgetOf<QComboBox>(component)->currentIndex());
         break;
     case ComponentKind::GroupBox:
-        ini.WriteString(section, QStringLiteral("Caption"), widgetOf<QGroupBox>(component)->title());
+        ini.WriteString(section, QStringLiteral("Caption"),
+                        widgetOf<QGroupBox>(component)->title());
         break;
     case ComponentKind::Other:
         break;
@@ -143,8 +135,7 @@ void SaveControl(IniFile& ini, const Component& component)
 }
 
 void SaveControls(IniFile& ini, SavedForm& form,
-                  const std::function<void(const QString&)>& showMessage)
-{
+                  const std::function<void(const QString&)>& showMessage) {
     const ComponentList& list = form.components();
     const size_t count = list.size();
     for (size_t i = 0; i < count && i < list.size(); ++i) {
@@ -158,8 +149,7 @@ void SaveControls(IniFile& ini, SavedForm& form,
 }
 
 void SaveForm(SavedForm& form, bool withBounds,
-              const std::function<void(const QString&)>& showMessage)
-{
+              const std::function<void(const QString&)>& showMessage) {
     std::unique_ptr<IniFile> ini;
     try {
         ini = std::make_unique<IniFile>(IniName());

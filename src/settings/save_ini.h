@@ -20,8 +20,8 @@ namespace tarvelo {
 class SavedForm {
 public:
     virtual ~SavedForm() = default;
-    virtual QString formName() const = 0;   // section name, e.g. "MainForm"
-    virtual QRect outerBounds() const = 0;  // frame included, screen pixels
+    virtual QString formName() const = 0;  // section name, e.g. "MainForm"
+    virtual QRect outerBounds() const = 0; // frame included, screen pixels
     // Each takes effect at once; width and height are outer sizes.
     virtual void setOuterTop(int top) = 0;
     virtual void setOuterLeft(int left) = 0;

@@ -84,9 +84,9 @@ TAboutForm::TAboutForm(QWidget* mainWindow)
 
     Label5 = MakeLink("Label5", QString::fromUtf8(tarvelo::about::kAuthorName), QPoint(88, 80));
 
-    BitBtn1 = new QPushButton(QIcon::fromTheme("dialog-ok",
-                                               style()->standardIcon(QStyle::SP_DialogOkButton)),
-                              QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(
+        QIcon::fromTheme("dialog-ok", style()->standardIcon(QStyle::SP_DialogOkButton)),
+        QStringLiteral("OK"), this);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(152, 128, 75, 25);
     BitBtn1->setDefault(true);
@@ -131,8 +131,12 @@ void TAboutForm::FormShow(QObject* /*Sender*/) {
 void TAboutForm::Label1Click(QObject* /*Sender*/) {
     tarvelo::OpenWithDesktop(QUrl(QString::fromUtf8(tarvelo::about::kHomeAddress)));
 }
-void TAboutForm::Label1MouseEnter(QObject* Sender) { SetUnderline(Sender, true); }
-void TAboutForm::Label1MouseLeave(QObject* Sender) { SetUnderline(Sender, false); }
+void TAboutForm::Label1MouseEnter(QObject* Sender) {
+    SetUnderline(Sender, true);
+}
+void TAboutForm::Label1MouseLeave(QObject* Sender) {
+    SetUnderline(Sender, false);
+}
 void TAboutForm::Label1MouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
     SetColour(Sender, kPressedColour);
 }
@@ -144,8 +148,12 @@ void TAboutForm::Label5Click(QObject* /*Sender*/) {
     tarvelo::OpenWithDesktop(
         QUrl(QStringLiteral("mailto:") + QString::fromUtf8(tarvelo::about::kMailAddress)));
 }
-void TAboutForm::Label5MouseEnter(QObject* Sender) { SetUnderline(Sender, true); }
-void TAboutForm::Label5MouseLeave(QObject* Sender) { SetUnderline(Sender, false); }
+void TAboutForm::Label5MouseEnter(QObject* Sender) {
+    SetUnderline(Sender, true);
+}
+void TAboutForm::Label5MouseLeave(QObject* Sender) {
+    SetUnderline(Sender, false);
+}
 void TAboutForm::Label5MouseDown(QObject* Sender, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
     SetColour(Sender, kPressedColour);
 }

@@ -38,8 +38,8 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <stdexcept>
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 
 TMainForm* MainForm = nullptr;

@@ -210,9 +210,9 @@ private:
     // The settings file in the user's configuration folder when the program
     // started with it (its folder is made at the first save), else empty.
     QString m_userSettingsFile;
-    QMargins m_placedFrame;   // the frame extents the window was placed with
-    QRect m_placedGeometry;   // and where that put it
-    QSize m_unframedSize;     // the size it was shown with, before the frame was known
+    QMargins m_placedFrame; // the frame extents the window was placed with
+    QRect m_placedGeometry; // and where that put it
+    QSize m_unframedSize;   // the size it was shown with, before the frame was known
 
     std::unique_ptr<QPrinter> m_printer;
 };

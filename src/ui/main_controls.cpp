@@ -62,7 +62,7 @@ struct TMainForm::ControlRow {
     const char* text;
     QRect geometry; // in the parent's client area, pixels at 96 dpi
     unsigned flags;
-    Handler handler;             // change (edit), click (radio, item), showing (page)
+    Handler handler; // change (edit), click (radio, item), showing (page)
     // drawing, shortcut, dialog filter, the edit a caption or radio button
     // stands for, a calculation page's id
     const char* extra = nullptr;

@@ -84,9 +84,9 @@ TParamForm::TParamForm(QWidget* mainWindow, QLineEdit* mainIsoEdit, QLineEdit* m
     PlotnEdit->setGeometry(144, 48, 81, PlotnEdit->sizeHint().height());
     Label2->setBuddy(PlotnEdit);
 
-    BitBtn1 = new QPushButton(QIcon::fromTheme("dialog-ok",
-                                               style()->standardIcon(QStyle::SP_DialogOkButton)),
-                              QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(
+        QIcon::fromTheme("dialog-ok", style()->standardIcon(QStyle::SP_DialogOkButton)),
+        QStringLiteral("OK"), this);
     BitBtn1->setObjectName("BitBtn1");
     BitBtn1->setGeometry(96, 104, 75, 25);
     BitBtn1->setDefault(true);

@@ -21,7 +21,9 @@ const PageInfo& Page(std::string_view id) {
     throw std::logic_error("no page");
 }
 
-void RunPage(std::string_view id, MemoryPage& page) { Page(id).calculate(page); }
+void RunPage(std::string_view id, MemoryPage& page) {
+    Page(id).calculate(page);
+}
 
 std::vector<std::string> Captions(std::string_view id, const MemoryPage& page) {
     std::vector<std::string> out;
@@ -46,7 +48,9 @@ struct PageCase {
     bool attenuation = false;
 };
 
-void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PageResults : public ::testing::TestWithParam<PageCase> {};
 
@@ -66,64 +70,65 @@ TEST_P(PageResults, WritesTheLabels) {
 }
 
 const std::vector<std::string> kFormerDefault = {
-    "Число витков = 331.50",         "Параметр d = 18.21 мм",
-    "Длина провода = 56.88 м",       "Потери в катушке = 1.24 дБ",
-    "Сопротивление катушки = 1.23 Ом", "Диаметр провода = 1.00 мм"};
+    "Число витков = 331.50",      "Параметр d = 18.21 мм",           "Длина провода = 56.88 м",
+    "Потери в катушке = 1.24 дБ", "Сопротивление катушки = 1.23 Ом", "Диаметр провода = 1.00 мм"};
 
 INSTANTIATE_TEST_SUITE_P(
     Former, PageResults,
-    ::testing::Values(
-        PageCase{"Default", "former", {}, kFormerDefault},
-        PageCase{"DefaultComma",
-                 "former",
-                 {},
-                 {"Число витков = 331,50", "Параметр d = 18,21 мм", "Длина провода = 56,88 м",
-                  "Потери в катушке = 1,24 дБ", "Сопротивление катушки = 1,23 Ом",
-                  "Диаметр провода = 1,00 мм"},
-                 ','},
-        PageCase{"Attenuation",
-                 "former",
-                 {},
-                 {"Число витков = 285.40", "Параметр d = 24.56 мм", "Длина провода = 66.07 м",
-                  "Потери в катушке = 0.98 дБ", "Сопротивление катушки = 0.96 Ом",
-                  "Диаметр провода = 1.22 мм"},
-                 '.',
-                 true},
-        PageCase{"InsulationAndDensity",
-                 "former",
-                 {{"IsoEdit", "0.05"}, {"PlotnEdit", "1.2"}},
-                 {"Число витков = 296.66", "Параметр d = 22.73 мм", "Длина провода = 63.56 м",
-                  "Потери в катушке = 1.38 дБ", "Сопротивление катушки = 1.38 Ом",
-                  "Диаметр провода = 1.00 мм"}},
-        PageCase{"LargeInductance",
-                 "former",
-                 {{"LInEdit", "5100000"}, {"REdit", "0.1"}},
-                 {"Число витков = 5254.00", "Параметр d = 72.48 мм", "Длина провода = 3588.90 м",
-                  "Потери в катушке = 57.82 дБ", "Сопротивление катушки = 77.68 Ом",
-                  "Диаметр провода = 1.00 мм"}},
-        // A negative pitch gives the results of its magnitude.
-        PageCase{"NegativePitch",
-                 "former",
-                 {{"IsoEdit", "-1"}, {"DiamInEdit", "1"}},
-                 {"Число витков = 331.50", "Параметр d = 18.21 мм", "Длина провода = 56.88 м",
-                  "Потери в катушке = 1.24 дБ", "Сопротивление катушки = 1.23 Ом",
-                  "Диаметр провода = 1.00 мм"}},
-        PageCase{"LoadZero", "former", {{"REdit", "0"}}, {}},
-        PageCase{"LoadEmpty", "former", {{"REdit", ""}}, {}},
-        PageCase{"LoadNotANumber", "former", {{"REdit", "abc"}}, {}},
-        PageCase{"DisabledLossesZero", "former", {{"AttInEdit", "0"}}, {}},
-        PageCase{"SeparatorAlone", "former", {{"LInEdit", "."}}, {}},
-        PageCase{"OtherSeparator", "former", {{"LInEdit", "5100,5"}}, {}},
-        PageCase{"BeyondDouble", "former", {{"DiamInEdit", "1e400"}}, {}},
-        PageCase{"InsulationNotANumber", "former", {{"IsoEdit", "x"}}, {}},
-        PageCase{"InsulationEmpty", "former", {{"IsoEdit", ""}}, {}},
-        PageCase{"DensityEmpty", "former", {{"PlotnEdit", ""}}, {}}),
+    ::testing::Values(PageCase{"Default", "former", {}, kFormerDefault},
+                      PageCase{"DefaultComma",
+                               "former",
+                               {},
+                               {"Число витков = 331,50", "Параметр d = 18,21 мм",
+                                "Длина провода = 56,88 м", "Потери в катушке = 1,24 дБ",
+                                "Сопротивление катушки = 1,23 Ом", "Диаметр провода = 1,00 мм"},
+                               ','},
+                      PageCase{"Attenuation",
+                               "former",
+                               {},
+                               {"Число витков = 285.40", "Параметр d = 24.56 мм",
+                                "Длина провода = 66.07 м", "Потери в катушке = 0.98 дБ",
+                                "Сопротивление катушки = 0.96 Ом", "Диаметр провода = 1.22 мм"},
+                               '.',
+                               true},
+                      PageCase{"InsulationAndDensity",
+                               "former",
+                               {{"IsoEdit", "0.05"}, {"PlotnEdit", "1.2"}},
+                               {"Число витков = 296.66", "Параметр d = 22.73 мм",
+                                "Длина провода = 63.56 м", "Потери в катушке = 1.38 дБ",
+                                "Сопротивление катушки = 1.38 Ом", "Диаметр провода = 1.00 мм"}},
+                      PageCase{"LargeInductance",
+                               "former",
+                               {{"LInEdit", "5100000"}, {"REdit", "0.1"}},
+                               {"Число витков = 5254.00", "Параметр d = 72.48 мм",
+                                "Длина провода = 3588.90 м", "Потери в катушке = 57.82 дБ",
+                                "Сопротивление катушки = 77.68 Ом", "Диаметр провода = 1.00 мм"}},
+                      // A negative pitch gives the results of its magnitude.
+                      PageCase{"NegativePitch",
+                               "former",
+                               {{"IsoEdit", "-1"}, {"DiamInEdit", "1"}},
+                               {"Число витков = 331.50", "Параметр d = 18.21 мм",
+                                "Длина провода = 56.88 м", "Потери в катушке = 1.24 дБ",
+                                "Сопротивление катушки = 1.23 Ом", "Диаметр провода = 1.00 мм"}},
+                      PageCase{"LoadZero", "former", {{"REdit", "0"}}, {}},
+                      PageCase{"LoadEmpty", "former", {{"REdit", ""}}, {}},
+                      PageCase{"LoadNotANumber", "former", {{"REdit", "abc"}}, {}},
+                      PageCase{"DisabledLossesZero", "former", {{"AttInEdit", "0"}}, {}},
+                      PageCase{"SeparatorAlone", "former", {{"LInEdit", "."}}, {}},
+                      PageCase{"OtherSeparator", "former", {{"LInEdit", "5100,5"}}, {}},
+                      PageCase{"BeyondDouble", "former", {{"DiamInEdit", "1e400"}}, {}},
+                      PageCase{"InsulationNotANumber", "former", {{"IsoEdit", "x"}}, {}},
+                      PageCase{"InsulationEmpty", "former", {{"IsoEdit", ""}}, {}},
+                      PageCase{"DensityEmpty", "former", {{"PlotnEdit", ""}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Inductance, PageResults,
     ::testing::Values(
-        PageCase{"Default", "inductance", {}, {"Число витков = 324.00", "Индуктивность = 4783.00 [мкГн]"}},
+        PageCase{"Default",
+                 "inductance",
+                 {},
+                 {"Число витков = 324.00", "Индуктивность = 4783.00 [мкГн]"}},
         PageCase{"SmallWinding",
                  "inductance",
                  {{"AEdit", "10"}, {"TiEdit", "5"}, {"D2Edit", "20"}, {"DiamEdit", "0.7"}},
@@ -136,11 +141,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "inductance",
                  {{"AEdit", "100"}, {"TiEdit", "100"}, {"D2Edit", "36"}, {"DiamEdit", "0.1"}},
                  {"Число витков = 1E06", "Индуктивность = 6.3109E10 [мкГн]"}},
-        PageCase{"Comma", "inductance", {}, {"Число витков = 324,00", "Индуктивность = 4783,00 [мкГн]"}, ','},
+        PageCase{"Comma",
+                 "inductance",
+                 {},
+                 {"Число витков = 324,00", "Индуктивность = 4783,00 [мкГн]"},
+                 ','},
         // A zero pitch divides by zero: the labels show their prefixes alone.
-        PageCase{"ZeroPitch", "inductance", {{"IsoEdit", "-0.5"}}, {"Число витков = ", "Индуктивность = "}},
+        PageCase{"ZeroPitch",
+                 "inductance",
+                 {{"IsoEdit", "-0.5"}},
+                 {"Число витков = ", "Индуктивность = "}},
         // The inductance overflows after the turns are computed: they are still shown.
-        PageCase{"OverflowAfterTurns", "inductance", {{"AEdit", "1e300"}}, {"Число витков = 1.8E301", "Индуктивность = "}},
+        PageCase{"OverflowAfterTurns",
+                 "inductance",
+                 {{"AEdit", "1e300"}},
+                 {"Число витков = 1.8E301", "Индуктивность = "}},
         PageCase{"Empty", "inductance", {{"D2Edit", ""}}, {}},
         PageCase{"Zero", "inductance", {{"TiEdit", "0"}}, {}},
         PageCase{"NotANumber", "inductance", {{"AEdit", "1e"}, {"DiamEdit", "q"}}, {}}),
@@ -152,18 +167,21 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"Default",
                  "turns",
                  {},
-                 {"Число витков = 332.06", "Толщина намотки = 18.45 [мм]", "Длина провода = 56.80 м",
-                  "Сопротивление катушки = 1.23 Ом", "Диаметр провода = 1.00 мм"}},
-        PageCase{"SmallFormer",
-                 "turns",
-                 {{"VitLEdit", "100"}, {"VitAEdit", "10"}, {"VitDiamEdit", "0.5"}, {"VitD2Edit", "10"}},
-                 {"Число витков = 109.78", "Толщина намотки = 2.74 [мм]", "Длина провода = 4.40 м",
-                  "Сопротивление катушки = 0.38 Ом", "Диаметр провода = 0.50 мм"}},
+                 {"Число витков = 332.06", "Толщина намотки = 18.45 [мм]",
+                  "Длина провода = 56.80 м", "Сопротивление катушки = 1.23 Ом",
+                  "Диаметр провода = 1.00 мм"}},
+        PageCase{
+            "SmallFormer",
+            "turns",
+            {{"VitLEdit", "100"}, {"VitAEdit", "10"}, {"VitDiamEdit", "0.5"}, {"VitD2Edit", "10"}},
+            {"Число витков = 109.78", "Толщина намотки = 2.74 [мм]", "Длина провода = 4.40 м",
+             "Сопротивление катушки = 0.38 Ом", "Диаметр провода = 0.50 мм"}},
         PageCase{"InsulationAndDensity",
                  "turns",
                  {{"IsoEdit", "0.05"}, {"PlotnEdit", "1.1"}},
-                 {"Число витков = 318.60", "Толщина намотки = 25.91 [мм]", "Длина провода = 61.97 м",
-                  "Сопротивление катушки = 1.34 Ом", "Диаметр провода = 1.00 мм"}},
+                 {"Число витков = 318.60", "Толщина намотки = 25.91 [мм]",
+                  "Длина провода = 61.97 м", "Сопротивление катушки = 1.34 Ом",
+                  "Диаметр провода = 1.00 мм"}},
         PageCase{"BelowOneTurn",
                  "turns",
                  {{"VitLEdit", "0.02"}},
@@ -187,7 +205,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PageCase{"DefaultLong", "single", {}, {"Индуктивность = 0.033 [мкГн]"}},
         PageCase{"Short", "single", {{"OdnDiamEdit", "40"}}, {"Индуктивность = 1.449 [мкГн]"}},
-        PageCase{"ShortWide", "single", {{"OdnVitEdit", "20"}, {"OdnDiamEdit", "60"}}, {"Индуктивность = 40.295 [мкГн]"}},
+        PageCase{"ShortWide",
+                 "single",
+                 {{"OdnVitEdit", "20"}, {"OdnDiamEdit", "60"}},
+                 {"Индуктивность = 40.295 [мкГн]"}},
         PageCase{"Long",
                  "single",
                  {{"OdnVitEdit", "100"}, {"OdnDiamEdit", "20"}, {"OdnLengthEdit", "100"}},
@@ -196,11 +217,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "single",
                  {{"OdnVitEdit", "100000"}, {"OdnDiamEdit", "100"}, {"OdnLengthEdit", "1000"}},
                  {"Индуктивность = 9.4258E007 [мкГн]"}},
-        PageCase{"FractionalTurns", "single", {{"OdnVitEdit", "2,5"}}, {"Индуктивность = 0,008 [мкГн]"}, ','},
+        PageCase{"FractionalTurns",
+                 "single",
+                 {{"OdnVitEdit", "2,5"}},
+                 {"Индуктивность = 0,008 [мкГн]"},
+                 ','},
         // No formula for a third of the diameter, nor for a twentieth or less.
-        PageCase{"ExactlyAThird", "single", {{"OdnDiamEdit", "3"}, {"OdnLengthEdit", "1"}}, {"Индуктивность = "}},
-        PageCase{"ATwentieth", "single", {{"OdnDiamEdit", "20"}, {"OdnLengthEdit", "1"}}, {"Индуктивность = "}},
-        PageCase{"BelowATwentieth", "single", {{"OdnDiamEdit", "30"}, {"OdnLengthEdit", "1"}}, {"Индуктивность = "}},
+        PageCase{"ExactlyAThird",
+                 "single",
+                 {{"OdnDiamEdit", "3"}, {"OdnLengthEdit", "1"}},
+                 {"Индуктивность = "}},
+        PageCase{"ATwentieth",
+                 "single",
+                 {{"OdnDiamEdit", "20"}, {"OdnLengthEdit", "1"}},
+                 {"Индуктивность = "}},
+        PageCase{"BelowATwentieth",
+                 "single",
+                 {{"OdnDiamEdit", "30"}, {"OdnLengthEdit", "1"}},
+                 {"Индуктивность = "}},
         PageCase{"Overflow", "single", {{"OdnVitEdit", "1e300"}}, {}},
         PageCase{"Empty", "single", {{"OdnLengthEdit", ""}}, {}},
         PageCase{"Zero", "single", {{"OdnVitEdit", "0"}}, {}}),
@@ -249,7 +283,9 @@ struct FaultCase {
     const char* message;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FormerFaults : public ::testing::TestWithParam<FaultCase> {};
 
@@ -271,13 +307,20 @@ TEST_P(FormerFaults, EscapeWithTheirMessage) {
     EXPECT_TRUE(page.labelsWritten.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FormerFaults,
-    ::testing::Values(
-        FaultCase{"ZeroPitch", {{"IsoEdit", "-0.5"}}, false, "Floating point division by zero"},
-        FaultCase{"LossesRoundToNothing", {{"AttInEdit", "1e-30"}}, true, "Floating point division by zero"},
-        FaultCase{"Overflow", {{"LInEdit", "1e300"}, {"IsoEdit", "1e300"}}, false, "Floating point overflow"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FormerFaults,
+                         ::testing::Values(FaultCase{"ZeroPitch",
+                                                     {{"IsoEdit", "-0.5"}},
+                                                     false,
+                                                     "Floating point division by zero"},
+                                           FaultCase{"LossesRoundToNothing",
+                                                     {{"AttInEdit", "1e-30"}},
+                                                     true,
+                                                     "Floating point division by zero"},
+                                           FaultCase{"Overflow",
+                                                     {{"LInEdit", "1e300"}, {"IsoEdit", "1e300"}},
+                                                     false,
+                                                     "Floating point overflow"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModeButtons, ClickSetsTheEditsAndRecalculates) {
     MemoryPage page;
@@ -300,8 +343,8 @@ TEST(ModeButtons, ClickSetsTheEditsAndRecalculates) {
 TEST(TurnsSearch, WritesItsLabelsInOrder) {
     MemoryPage page;
     WitCalc(page);
-    EXPECT_EQ(page.labelsWritten,
-              (std::vector<std::string>{"WitLabel", "DiamLabel", "VitlenLabel", "VitReLabel", "VitDLabel"}));
+    EXPECT_EQ(page.labelsWritten, (std::vector<std::string>{"WitLabel", "DiamLabel", "VitlenLabel",
+                                                            "VitReLabel", "VitDLabel"}));
 }
 
 // A fault inside the search ends it quietly, whether it turns the calculated

@@ -21,7 +21,9 @@ struct ParseCase {
 
 // The name alone, as in every table: test discovery reads the printed row,
 // and a text of its own could end in a backslash, which joins lines there.
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ParseNumberValid : public ::testing::TestWithParam<ParseCase> {};
 

@@ -43,7 +43,9 @@ struct CliCase {
     bool withErrors = false;
 };
 
-void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CliCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Cli : public ::testing::TestWithParam<CliCase> {};
 
@@ -84,10 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "Число витков = 1E200\nИндуктивность = \n"},
         CliCase{"SingleNoFormulaForLength", "single OdnDiamEdit=3 OdnLengthEdit=1", 4,
                 "Индуктивность = \n"},
-        CliCase{"ZeroIsANumber", "single OdnVitEdit=1e-300", 0,
-                "Индуктивность = 0.000 [мкГн]\n"},
-        CliCase{"Density", "turns PlotnEdit=0.5", 2, "Плотность намотки не может быть менее 1\n", true},
-        CliCase{"FormerFault", "former IsoEdit=-0.5", 3, "Floating point division by zero.\n", true},
+        CliCase{"ZeroIsANumber", "single OdnVitEdit=1e-300", 0, "Индуктивность = 0.000 [мкГн]\n"},
+        CliCase{"Density", "turns PlotnEdit=0.5", 2, "Плотность намотки не может быть менее 1\n",
+                true},
+        CliCase{"FormerFault", "former IsoEdit=-0.5", 3, "Floating point division by zero.\n",
+                true},
         CliCase{"NotAFieldOfThePage", "single IsoEdit=1", 64, ""},
         CliCase{"UnknownPage", "coil", 64, ""},
         CliCase{"BadSeparator", "former --separator ';'", 64, ""},
@@ -115,7 +118,8 @@ TEST(CliHelp, ListsPagesWithFieldsCaptionsAndStartTexts) {
 TEST(CliUsage, SaysWhatIsWrong) {
     const Result r = RunCalc("single IsoEdit=1", true);
     EXPECT_EQ(r.status, 64);
-    EXPECT_NE(r.out.find("'IsoEdit' is not a field of the single page"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("'IsoEdit' is not a field of the single page"), std::string::npos)
+        << r.out;
 }
 
 // Of several faults on one command line, the first one is reported, as the
@@ -136,8 +140,8 @@ TEST(CliUsage, ReportsTheFirstFault) {
     for (const auto& c : cases) {
         const Result r = RunCalc(c.args, true);
         EXPECT_EQ(r.status, 64) << c.args;
-        EXPECT_EQ(r.out, std::string("tarvelo-calc: ") + c.message +
-                             "\nTry 'tarvelo-calc --help'.\n")
+        EXPECT_EQ(r.out,
+                  std::string("tarvelo-calc: ") + c.message + "\nTry 'tarvelo-calc --help'.\n")
             << c.args;
     }
 }
@@ -157,7 +161,9 @@ struct SplitCase {
 
 // The name alone: a line's own text can end in a backslash, which CTest's
 // test discovery would read as joining the next line of the list to it.
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitWordsTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -199,7 +205,9 @@ struct SweepCase {
     const char* error = "";
 };
 
-void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SweepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SweepTest : public ::testing::TestWithParam<SweepCase> {};
 

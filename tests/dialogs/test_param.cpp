@@ -107,13 +107,17 @@ void TestParamForm::okCopiesBackAndRecalculates_data() {
 
     // Main window starts with iso "0" and density "1".
     QTest::newRow("unchanged: only the two pages")
-        << "0" << "1" << QStringList{"CalcOptRazmF:0|1", "CalcIndF:0|1"};
+        << "0"
+        << "1" << QStringList{"CalcOptRazmF:0|1", "CalcIndF:0|1"};
     QTest::newRow("empty insulation copied as empty")
-        << "" << "1" << QStringList{"IsoEditChange", "CalcOptRazmF:|1", "CalcIndF:|1"};
+        << ""
+        << "1" << QStringList{"IsoEditChange", "CalcOptRazmF:|1", "CalcIndF:|1"};
     QTest::newRow("density below 1 copied as it stands")
-        << "0" << "0,5" << QStringList{"PlotnEditChange", "CalcOptRazmF:0|0,5", "CalcIndF:0|0,5"};
+        << "0"
+        << "0,5" << QStringList{"PlotnEditChange", "CalcOptRazmF:0|0,5", "CalcIndF:0|0,5"};
     QTest::newRow("both changed: density first")
-        << "0,1" << "1,3"
+        << "0,1"
+        << "1,3"
         << QStringList{"PlotnEditChange", "IsoEditChange", "CalcOptRazmF:0,1|1,3",
                        "CalcIndF:0,1|1,3"};
 }
@@ -212,14 +216,22 @@ void TestParamForm::keyFilter_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("digit") << "1" << int(Qt::Key_7) << "7" << "17";
-    QTest::newRow("point becomes the separator") << "1" << int(Qt::Key_Period) << "." << "1,";
-    QTest::newRow("comma stays the separator") << "1" << int(Qt::Key_Comma) << "," << "1,";
-    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << "\b" << "1";
-    QTest::newRow("minus dropped") << "1" << int(Qt::Key_Minus) << "-" << "1";
-    QTest::newRow("letter e dropped") << "1" << int(Qt::Key_E) << "e" << "1";
-    QTest::newRow("blank dropped") << "1" << int(Qt::Key_Space) << " " << "1";
-    QTest::newRow("Cyrillic letter dropped") << "1" << int(Qt::Key_unknown) << "ж" << "1";
+    QTest::newRow("digit") << "1" << int(Qt::Key_7) << "7"
+                           << "17";
+    QTest::newRow("point becomes the separator") << "1" << int(Qt::Key_Period) << "."
+                                                 << "1,";
+    QTest::newRow("comma stays the separator") << "1" << int(Qt::Key_Comma) << ","
+                                               << "1,";
+    QTest::newRow("backspace") << "12" << int(Qt::Key_Backspace) << "\b"
+                               << "1";
+    QTest::newRow("minus dropped") << "1" << int(Qt::Key_Minus) << "-"
+                                   << "1";
+    QTest::newRow("letter e dropped") << "1" << int(Qt::Key_E) << "e"
+                                      << "1";
+    QTest::newRow("blank dropped") << "1" << int(Qt::Key_Space) << " "
+                                   << "1";
+    QTest::newRow("Cyrillic letter dropped") << "1" << int(Qt::Key_unknown) << "ж"
+                                             << "1";
 }
 
 void TestParamForm::keyFilter() {
@@ -302,8 +314,7 @@ void TestParamForm::firstShowingCentredOverMain() {
     auto dlg = main.makeDialog();
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
-    QCOMPARE(dlg->frameGeometry().size(),
-             QSize(TParamForm::kOuterWidth, TParamForm::kOuterHeight));
+    QCOMPARE(dlg->frameGeometry().size(), QSize(TParamForm::kOuterWidth, TParamForm::kOuterHeight));
     QCOMPARE(dlg->frameGeometry().topLeft(), expected);
 }
 

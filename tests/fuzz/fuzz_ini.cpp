@@ -30,16 +30,14 @@ struct Entry {
 // missing key from any stored value.
 const QString kMissing = QStringLiteral("\n");
 
-[[noreturn]] void Fail(const char* what, const Entry& entry, const QString& got)
-{
-    std::fprintf(stderr, "%s\n  section: \"%s\"\n  key: \"%s\"\n  read: \"%s\"\n  read back: \"%s\"\n",
-                 what, qPrintable(entry.section), qPrintable(entry.key),
-                 qPrintable(entry.value), qPrintable(got));
+[[noreturn]] void Fail(const char* what, const Entry& entry, const QString& got) {
+    std::fprintf(
+        stderr, "%s\n  section: \"%s\"\n  key: \"%s\"\n  read: \"%s\"\n  read back: \"%s\"\n", what,
+        qPrintable(entry.section), qPrintable(entry.key), qPrintable(entry.value), qPrintable(got));
     std::abort();
 }
 
-QString TrimBlanks(const QString& s)
-{
+QString TrimBlanks(const QString& s) {
     qsizetype begin = 0;
     qsizetype end = s.size();
     while (begin < end && (s[begin] == u' ' || s[begin] == u'\t'))
@@ -51,8 +49,7 @@ QString TrimBlanks(const QString& s)
 
 // Names that look like sections and keys, one per (section, key) whatever
 // the letter case. Only candidates: the class decides what it reads.
-std::vector<Entry> Candidates(const QByteArray& bytes, tarvelo::Cp1251Codec& codec)
-{
+std::vector<Entry> Candidates(const QByteArray& bytes, tarvelo::Cp1251Codec& codec) {
     std::vector<Entry> found;
     QList<QString> seen;
     QString section;
@@ -85,8 +82,7 @@ std::vector<Entry> Candidates(const QByteArray& bytes, tarvelo::Cp1251Codec& cod
     return found;
 }
 
-QString Dir()
-{
+QString Dir() {
     static QTemporaryDir dir;
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder\n");
@@ -97,14 +93,14 @@ QString Dir()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QString inPath = Dir() + QStringLiteral("/in.ini");
     const QString outPath = Dir() + QStringLiteral("/out.ini");
     {
         QFile file(inPath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(bytes) != bytes.size()) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(inPath));
             std::abort();
         }

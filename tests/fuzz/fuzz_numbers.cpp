@@ -15,20 +15,21 @@
 namespace {
 
 [[noreturn]] void Fail(const char* what, std::string_view input, long double value,
-                       const std::string& text, char separator, int decimals)
-{
-    std::fprintf(stderr, "%s\n  input: \"%.*s\"\n  value: %.21Lg\n  text: \"%s\"\n"
-                         "  separator: '%c'  decimals: %d\n",
-                 what, static_cast<int>(input.size()), input.data(), value, text.c_str(),
-                 separator, decimals);
+                       const std::string& text, char separator, int decimals) {
+    std::fprintf(stderr,
+                 "%s\n  input: \"%.*s\"\n  value: %.21Lg\n  text: \"%s\"\n"
+                 "  separator: '%c'  decimals: %d\n",
+                 what, static_cast<int>(input.size()), input.data(), value, text.c_str(), separator,
+                 decimals);
     std::abort();
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // -?D+sepD{decimals} or -?D(sepD+)?ED{decimals,}
-bool HasLabelForm(const std::string& s, char separator, int decimals)
-{
+bool HasLabelForm(const std::string& s, char separator, int decimals) {
     std::size_t i = 0;
     if (i < s.size() && s[i] == '-')
         ++i;
@@ -49,9 +50,10 @@ bool HasLabelForm(const std::string& s, char separator, int decimals)
         fracDigits = i - fracStart;
     }
     if (i == s.size()) // fixed form
-        return hasSeparator && fracDigits == static_cast<std::size_t>(decimals) && intDigits <= calc::kMaxIntegerDigits;
-    if (s[i] != 'E' || intDigits != 1 || s[intStart] == '0' || (hasSeparator && fracDigits == 0)
-        || fracDigits > calc::kSignificantDigits - 1)
+        return hasSeparator && fracDigits == static_cast<std::size_t>(decimals) &&
+               intDigits <= calc::kMaxIntegerDigits;
+    if (s[i] != 'E' || intDigits != 1 || s[intStart] == '0' || (hasSeparator && fracDigits == 0) ||
+        fracDigits > calc::kSignificantDigits - 1)
         return false;
     ++i;
     const std::size_t expStart = i;
@@ -63,8 +65,7 @@ bool HasLabelForm(const std::string& s, char separator, int decimals)
 // The largest error the label form allows for `value`: half a unit of the
 // last place kept, which is the `decimals`-th decimal or the last significant
 // digit kept, whichever is coarser.
-long double AllowedError(long double value, int decimals)
-{
+long double AllowedError(long double value, int decimals) {
     const long double magnitude = std::fabs(value);
     const long double lastDecimal = std::pow(10.0L, -decimals);
     if (magnitude == 0)
@@ -81,8 +82,7 @@ long double AllowedError(long double value, int decimals)
     return place / 2 * (1 + 1e-12L) + magnitude * 1e-16L;
 }
 
-void CheckValue(std::string_view input, long double value, char separator)
-{
+void CheckValue(std::string_view input, long double value, char separator) {
     if (!std::isfinite(value))
         Fail("ParseNumber gave a value that is not finite", input, value, "", separator, 0);
     for (int decimals : {2, 3}) {
@@ -110,8 +110,7 @@ void CheckValue(std::string_view input, long double value, char separator)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     for (char separator : {'.', ','}) {
         long double value;

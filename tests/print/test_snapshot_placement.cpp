@@ -20,8 +20,7 @@ private slots:
     void reducesToFullTable();
 };
 
-void TestSnapshotPlacement::places_data()
-{
+void TestSnapshotPlacement::places_data() {
     QTest::addColumn<double>("pw");
     QTest::addColumn<double>("ph");
     QTest::addColumn<int>("w");
@@ -38,11 +37,11 @@ void TestSnapshotPlacement::places_data()
     QTest::newRow("square counts as landscape")
         << 5000.0 << 5000.0 << 570 << 402 << 709 << 709 << 3545 << 2500;
     // 472.5 and 2362.5 go down to the even neighbour ...
-    QTest::newRow("halves down to even") << 4725.0 << 6800.0 << 570 << 402 << 472 << 472 << 2362
-                                         << 1666;
+    QTest::newRow("halves down to even")
+        << 4725.0 << 6800.0 << 570 << 402 << 472 << 472 << 2362 << 1666;
     // ... 473.5 and 2367.5 go up to it
-    QTest::newRow("halves up to even") << 4735.0 << 6800.0 << 570 << 402 << 474 << 474 << 2368
-                                       << 1670;
+    QTest::newRow("halves up to even")
+        << 4735.0 << 6800.0 << 570 << 402 << 474 << 474 << 2368 << 1670;
     // fitH = 4677 / 570 * 570 = 4677.000000000001, just above 4677: divided
     // first, the height comes out 2339; multiplied first it would be 2338
     QTest::newRow("divided before multiplied")
@@ -50,12 +49,11 @@ void TestSnapshotPlacement::places_data()
     QTest::newRow("window without area") << 4800.0 << 6800.0 << 0 << 0 << 0 << 0 << 0 << 0;
     QTest::newRow("page without area") << 0.0 << 0.0 << 570 << 402 << 0 << 0 << 0 << 0;
     // fitH would be far beyond int: held at the largest value, not wrapped
-    QTest::newRow("needle-thin window") << 4800.0 << 6800.0 << 1 << 16777215 << 480 << 480 << 2400
-                                        << INT_MAX;
+    QTest::newRow("needle-thin window")
+        << 4800.0 << 6800.0 << 1 << 16777215 << 480 << 480 << 2400 << INT_MAX;
 }
 
-void TestSnapshotPlacement::places()
-{
+void TestSnapshotPlacement::places() {
     QFETCH(double, pw);
     QFETCH(double, ph);
     QFETCH(int, w);
@@ -67,16 +65,14 @@ void TestSnapshotPlacement::places()
     QTEST(p.height, "height");
 }
 
-void TestSnapshotPlacement::ignoresCallersRoundingMode_data()
-{
+void TestSnapshotPlacement::ignoresCallersRoundingMode_data() {
     QTest::addColumn<int>("mode");
     QTest::newRow("upward") << FE_UPWARD;
     QTest::newRow("downward") << FE_DOWNWARD;
     QTest::newRow("toward zero") << FE_TOWARDZERO;
 }
 
-void TestSnapshotPlacement::ignoresCallersRoundingMode()
-{
+void TestSnapshotPlacement::ignoresCallersRoundingMode() {
     QFETCH(int, mode);
     QCOMPARE(std::fesetround(mode), 0);
     const tarvelo::SnapshotPlacement p = PlaceSnapshot(4725, 6800, 570, 402);
@@ -88,8 +84,7 @@ void TestSnapshotPlacement::ignoresCallersRoundingMode()
     QCOMPARE(p.height, 1666);
 }
 
-void TestSnapshotPlacement::reducesToFullTable_data()
-{
+void TestSnapshotPlacement::reducesToFullTable_data() {
     QTest::addColumn<int>("stripColours"); // colours of the strip beside the flat field
     QTest::addColumn<bool>("lossless");
     QTest::newRow("few colours") << 40 << true;
@@ -99,8 +94,7 @@ void TestSnapshotPlacement::reducesToFullTable_data()
 }
 
 // A window-like picture: a flat field with a strip of distinct colours.
-void TestSnapshotPlacement::reducesToFullTable()
-{
+void TestSnapshotPlacement::reducesToFullTable() {
     QFETCH(int, stripColours);
     QFETCH(bool, lossless);
     const QRgb flat = qRgb(0xef, 0xef, 0xef);
@@ -133,10 +127,10 @@ void TestSnapshotPlacement::reducesToFullTable()
             QCOMPARE(back.pixel(x, y), flat);
     for (int x = 0; x < stripColours; ++x) {
         const QRgb a = source.pixel(x, 0), b = back.pixel(x, 0);
-        const int error = qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b))
-            + qAbs(qBlue(a) - qBlue(b));
-        QVERIFY2(error <= 3 * 64, qPrintable(QString("column %1: %2 became %3").arg(x)
-                                                 .arg(a, 6, 16).arg(b, 6, 16)));
+        const int error =
+            qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+        QVERIFY2(error <= 3 * 64,
+                 qPrintable(QString("column %1: %2 became %3").arg(x).arg(a, 6, 16).arg(b, 6, 16)));
     }
 }
 

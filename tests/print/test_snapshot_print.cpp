@@ -1,5 +1,5 @@
-#include "snapshot_print.h"
 #include "../file_size_limit.h"
+#include "snapshot_print.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,8 +32,7 @@ namespace {
 // A window shaped like the program's: a menu bar and the inner page control
 // with kPages pages, one of them showing far more than 256 colours.
 constexpr int kPages = 3;
-std::unique_ptr<QMainWindow> MakeMainForm()
-{
+std::unique_ptr<QMainWindow> MakeMainForm() {
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName("MainForm");
     window->setWindowTitle("Tarvelo");
@@ -66,8 +65,7 @@ std::unique_ptr<QMainWindow> MakeMainForm()
     return window;
 }
 
-int DistinctColours(const QImage& image)
-{
+int DistinctColours(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     QSet<QRgb> seen;
     for (int y = 0; y < rgb.height(); ++y) {
@@ -79,8 +77,7 @@ int DistinctColours(const QImage& image)
 }
 
 // The smallest rectangle holding every pixel that is not (nearly) white.
-QRect InkBounds(const QImage& image)
-{
+QRect InkBounds(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     int left = rgb.width(), top = rgb.height(), right = -1, bottom = -1;
     for (int y = 0; y < rgb.height(); ++y) {
@@ -99,10 +96,9 @@ QRect InkBounds(const QImage& image)
 }
 
 // Within one step of the colour cube a many-coloured picture is reduced to.
-bool Close(const QColor& a, const QColor& b)
-{
-    return qAbs(a.red() - b.red()) <= 51 && qAbs(a.green() - b.green()) <= 51
-        && qAbs(a.blue() - b.blue()) <= 51;
+bool Close(const QColor& a, const QColor& b) {
+    return qAbs(a.red() - b.red()) <= 51 && qAbs(a.green() - b.green()) <= 51 &&
+           qAbs(a.blue() - b.blue()) <= 51;
 }
 
 // Whether `reduced` holds, at `corner`, a colour reduction of `painted`:
@@ -113,8 +109,7 @@ bool Close(const QColor& a, const QColor& b)
 // `background`, the window's main colour, must be kept, so that the check
 // covers most of the picture.
 bool ReducedFrom(const QImage& reduced, const QImage& painted, QPoint corner, QRgb background,
-                 QString* why)
-{
+                 QString* why) {
     const QImage out = reduced.convertToFormat(QImage::Format_RGB32);
     const QImage in = painted.convertToFormat(QImage::Format_RGB32);
     if (!out.rect().contains(QRect(corner, in.size()))) {
@@ -135,7 +130,9 @@ bool ReducedFrom(const QImage& reduced, const QImage& painted, QPoint corner, QR
             const QRgb got = out.pixel(corner.x() + x, corner.y() + y) | 0xff000000u;
             if (used.contains(want) && got != want) {
                 *why = QString("at %1,%2 the window paints %3, the picture holds %4")
-                           .arg(x).arg(y).arg(QColor(want).name(), QColor(got).name());
+                           .arg(x)
+                           .arg(y)
+                           .arg(QColor(want).name(), QColor(got).name());
                 return false;
             }
         }
@@ -143,15 +140,13 @@ bool ReducedFrom(const QImage& reduced, const QImage& painted, QPoint corner, QR
     return true;
 }
 
-bool Near(const QRect& a, const QRect& b, int slack)
-{
-    return qAbs(a.left() - b.left()) <= slack && qAbs(a.top() - b.top()) <= slack
-        && qAbs(a.right() - b.right()) <= slack && qAbs(a.bottom() - b.bottom()) <= slack;
+bool Near(const QRect& a, const QRect& b, int slack) {
+    return qAbs(a.left() - b.left()) <= slack && qAbs(a.top() - b.top()) <= slack &&
+           qAbs(a.right() - b.right()) <= slack && qAbs(a.bottom() - b.bottom()) <= slack;
 }
 
 // Runs a poppler tool; false (with *error set) when it is missing or fails.
-bool RunTool(const QString& tool, const QStringList& args, QByteArray* out, QString* error)
-{
+bool RunTool(const QString& tool, const QStringList& args, QByteArray* out, QString* error) {
     const QString path = QStandardPaths::findExecutable(tool);
     if (path.isEmpty()) {
         *error = tool + " not found (scripts/deps.sh installs poppler-utils)";
@@ -159,8 +154,8 @@ bool RunTool(const QString& tool, const QStringList& args, QByteArray* out, QStr
     }
     QProcess process;
     process.start(path, args);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
         *error = tool + " failed: " + QString::fromLocal8Bit(process.readAllStandardError());
         return false;
     }
@@ -169,15 +164,14 @@ bool RunTool(const QString& tool, const QStringList& args, QByteArray* out, QStr
     return true;
 }
 
-void SetUpPdf(QPrinter& printer, const QString& file, QPageLayout::Orientation orientation)
-{
+void SetUpPdf(QPrinter& printer, const QString& file, QPageLayout::Orientation orientation) {
     // 72 dpi makes printer pixels PDF points, and pdftoppm -r 72 renders
     // them one to one; the page and margins are whole points.
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     printer.setResolution(72);
-    printer.setPageSize(QPageSize(QSizeF(600, 800), QPageSize::Point, QString(),
-                                  QPageSize::ExactMatch));
+    printer.setPageSize(
+        QPageSize(QSizeF(600, 800), QPageSize::Point, QString(), QPageSize::ExactMatch));
     printer.setPageOrientation(orientation);
     printer.setPageMargins(QMarginsF(30, 40, 30, 40), QPageLayout::Point);
 }
@@ -208,8 +202,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestSnapshotPrint::init()
-{
+void TestSnapshotPrint::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_window = MakeMainForm();
@@ -217,8 +210,7 @@ void TestSnapshotPrint::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void TestSnapshotPrint::cleanup()
-{
+void TestSnapshotPrint::cleanup() {
     // A dialog left open by a failed test must not block the next one.
     if (QWidget* modal = QApplication::activeModalWidget())
         modal->close();
@@ -226,8 +218,7 @@ void TestSnapshotPrint::cleanup()
     m_dir.reset();
 }
 
-void TestSnapshotPrint::captureIsFrameSizedAndEightBit()
-{
+void TestSnapshotPrint::captureIsFrameSizedAndEightBit() {
     const QImage self = m_window->grab().toImage();
     QVERIFY2(DistinctColours(self) > 256, "the fixture should need a colour reduction");
 
@@ -242,15 +233,15 @@ void TestSnapshotPrint::captureIsFrameSizedAndEightBit()
     const auto* label = m_window->findChild<QLabel*>("Rainbow");
     QVERIFY(label);
     const QPoint inWindow = label->mapTo(m_window.get(), label->rect().center());
-    const QPoint inPicture = inWindow + (m_window->geometry().topLeft() - m_window->frameGeometry().topLeft());
+    const QPoint inPicture =
+        inWindow + (m_window->geometry().topLeft() - m_window->frameGeometry().topLeft());
     const QColor expected = self.pixelColor(inWindow);
     const QColor got = picture.pixelColor(inPicture);
     QVERIFY2(Close(expected, got),
              qPrintable(QString("window %1, picture %2").arg(expected.name(), got.name())));
 }
 
-void TestSnapshotPrint::fallsBackToWindowRendering_data()
-{
+void TestSnapshotPrint::fallsBackToWindowRendering_data() {
     // The copy's width against the frame's; no copy at all when null.
     QTest::addColumn<bool>("haveCopy");
     QTest::addColumn<int>("widthChange");
@@ -260,8 +251,7 @@ void TestSnapshotPrint::fallsBackToWindowRendering_data()
     QTest::newRow("frame-sized copy") << true << 0 << true;
 }
 
-void TestSnapshotPrint::fallsBackToWindowRendering()
-{
+void TestSnapshotPrint::fallsBackToWindowRendering() {
     QFETCH(bool, haveCopy);
     QFETCH(int, widthChange);
     QFETCH(bool, copyUsed);
@@ -296,12 +286,12 @@ void TestSnapshotPrint::fallsBackToWindowRendering()
     QVERIFY2(!client.isNull(), "the offscreen platform gives windows a frame");
     const QColor frameColour = m_window->palette().color(QPalette::Window);
     const QColor corner = picture.pixelColor(0, 0);
-    QVERIFY2(Close(corner, frameColour),
-             qPrintable(QString("frame %1, window colour %2").arg(corner.name(), frameColour.name())));
+    QVERIFY2(
+        Close(corner, frameColour),
+        qPrintable(QString("frame %1, window colour %2").arg(corner.name(), frameColour.name())));
 }
 
-void TestSnapshotPrint::pageDrawingPlacesWholePicture_data()
-{
+void TestSnapshotPrint::pageDrawingPlacesWholePicture_data() {
     QTest::addColumn<QSize>("printable");
     QTest::addColumn<QRect>("expected");
     // Window 57 x 40: fit 480 x 336.8 / 705.3 x 495 / 712.5 x 500
@@ -310,8 +300,7 @@ void TestSnapshotPrint::pageDrawingPlacesWholePicture_data()
     QTest::newRow("square") << QSize(500, 500) << QRect(71, 71, 356, 250);
 }
 
-void TestSnapshotPrint::pageDrawingPlacesWholePicture()
-{
+void TestSnapshotPrint::pageDrawingPlacesWholePicture() {
     QFETCH(QSize, printable);
     QFETCH(QRect, expected);
 
@@ -338,8 +327,7 @@ void TestSnapshotPrint::pageDrawingPlacesWholePicture()
     QCOMPARE(page.pixel(expected.center()), qRgb(255, 0, 0));
 }
 
-void TestSnapshotPrint::printsOnePdfPage_data()
-{
+void TestSnapshotPrint::printsOnePdfPage_data() {
     QTest::addColumn<QPageLayout::Orientation>("orientation");
     QTest::addColumn<QSize>("printable");
     QTest::addColumn<QPrinter::PrintRange>("range");
@@ -352,13 +340,13 @@ void TestSnapshotPrint::printsOnePdfPage_data()
                                   << 1;
     QTest::newRow("pages 1 to 3") << QPageLayout::Portrait << portrait << QPrinter::PageRange << 1
                                   << 3;
-    QTest::newRow("selection") << QPageLayout::Portrait << portrait << QPrinter::Selection << 0 << 0;
+    QTest::newRow("selection") << QPageLayout::Portrait << portrait << QPrinter::Selection << 0
+                               << 0;
     QTest::newRow("landscape") << QPageLayout::Landscape << landscape << QPrinter::AllPages << 0
                                << 0;
 }
 
-void TestSnapshotPrint::printsOnePdfPage()
-{
+void TestSnapshotPrint::printsOnePdfPage() {
     QFETCH(QPageLayout::Orientation, orientation);
     QFETCH(QSize, printable);
     QFETCH(QPrinter::PrintRange, range);
@@ -422,25 +410,29 @@ void TestSnapshotPrint::printsOnePdfPage()
     // On the page it sits where the placement rule puts it, measured from
     // the printable area's corner.
     const QString pagePrefix = m_dir->filePath("render");
-    QVERIFY2(RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", file, pagePrefix}, nullptr,
-                     &error),
-             qPrintable(error));
+    QVERIFY2(
+        RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", file, pagePrefix}, nullptr, &error),
+        qPrintable(error));
     const QImage rendered(pagePrefix + ".png");
     QVERIFY(!rendered.isNull());
-    const SnapshotPlacement place =
-        PlaceSnapshot(printable.width(), printable.height(), windowSize.width(), windowSize.height());
+    const SnapshotPlacement place = PlaceSnapshot(printable.width(), printable.height(),
+                                                  windowSize.width(), windowSize.height());
     const QRect expected =
         QRect(place.x, place.y, place.width, place.height).translated(pageRect.topLeft());
     const QRect ink = InkBounds(rendered);
     QVERIFY2(Near(ink, expected, 1),
              qPrintable(QString("picture at %1,%2 %3x%4, expected %5,%6 %7x%8")
-                            .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
-                            .arg(expected.x()).arg(expected.y()).arg(expected.width())
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(expected.width())
                             .arg(expected.height())));
 }
 
-void TestSnapshotPrint::cancelPrintsNothing()
-{
+void TestSnapshotPrint::cancelPrintsNothing() {
     const QString file = m_dir->filePath("cancelled.pdf");
     QPrinter printer;
     SetUpPdf(printer, file, QPageLayout::Portrait);
@@ -454,8 +446,7 @@ void TestSnapshotPrint::cancelPrintsNothing()
     QVERIFY(QDir(m_dir->path()).isEmpty());
 }
 
-void TestSnapshotPrint::standardDialogOffersRangeSelectionAndPdf()
-{
+void TestSnapshotPrint::standardDialogOffersRangeSelectionAndPdf() {
     const QString file = m_dir->filePath("dialog.pdf");
     QPrinter printer;
     SetUpPdf(printer, file, QPageLayout::Portrait);
@@ -493,8 +484,8 @@ void TestSnapshotPrint::standardDialogOffersRangeSelectionAndPdf()
 
     QVERIFY2(polls <= 250, "no dialog appeared");
     QVERIFY2(sawPrintDialog, "the modal window was not a print dialog");
-    QCOMPARE(options, QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection
-                          | QAbstractPrintDialog::PrintToFile);
+    QCOMPARE(options, QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |
+                          QAbstractPrintDialog::PrintToFile);
     QCOMPARE(fromPage, 1);
     QCOMPARE(toPage, 3); // the pages of the window's page control
     QCOMPARE(minPage, 1);
@@ -503,8 +494,7 @@ void TestSnapshotPrint::standardDialogOffersRangeSelectionAndPdf()
     QVERIFY(!QFile::exists(file)); // closed means cancelled
 }
 
-void TestSnapshotPrint::printerErrorsThrow_data()
-{
+void TestSnapshotPrint::printerErrorsThrow_data() {
     // A printer that is not valid cannot be made on demand (it depends on
     // the machine's print system), so only PDF failures are checked here.
     QTest::addColumn<bool>("toPdf");
@@ -516,8 +506,7 @@ void TestSnapshotPrint::printerErrorsThrow_data()
                                     << "No printer and no output file chosen";
 }
 
-void TestSnapshotPrint::printerErrorsThrow()
-{
+void TestSnapshotPrint::printerErrorsThrow() {
     QFETCH(bool, toPdf);
     QFETCH(QString, target);
     QFETCH(QString, message);
@@ -545,8 +534,7 @@ void TestSnapshotPrint::printerErrorsThrow()
 // The PDF cannot be written whole (here at the file size limit, as on a
 // full disk): the command says so, an older file of that name stays as it
 // was, and the same printer then prints the next page whole.
-void TestSnapshotPrint::pdfThatCannotBeWrittenIsReported()
-{
+void TestSnapshotPrint::pdfThatCannotBeWrittenIsReported() {
     const QString file = m_dir->filePath("page.pdf");
     const QByteArray older = "%PDF-1.4 an older print\n";
     {
@@ -584,7 +572,8 @@ void TestSnapshotPrint::pdfThatCannotBeWrittenIsReported()
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), older);
-        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.pdf"});
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"page.pdf"});
     }
 
     const QString healthy = m_dir->filePath("next.pdf");

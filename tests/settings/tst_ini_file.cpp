@@ -1,15 +1,15 @@
 // The INI class on its own: reading, writing, encoding and damaged files.
-#include "test_files.h"
 #include "../file_size_limit.h"
 #include "ini_file.h"
+#include "test_files.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
 #include <fcntl.h>
@@ -26,8 +26,7 @@ using tarvelo::IniWriteError;
 namespace {
 
 // A settings file as the program writes it, with `extra` other sections.
-QByteArray settingsFile(int extra)
-{
+QByteArray settingsFile(int extra) {
     QByteArray file = "[MainForm]\r\nTop=183\r\nLeft=227\r\nWidth=570\r\nHeight=402\r\n";
     for (const char* edit : {"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "VitLEdit"})
         file += QByteArray("[") + edit + "]\r\nText=5100\r\n";
@@ -42,76 +41,114 @@ class TestIniFile : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
+    void init() {
         QVERIFY(dir_.isValid());
         path_ = dir_.filePath(QStringLiteral("t.ini"));
         QFile::remove(path_);
     }
 
-    void readRules_data()
-    {
+    void readRules_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
 
         const QByteArray basic = "[MainForm]\r\nTop=183\r\n[LInEdit]\r\nText=5100\r\n";
-        QTest::newRow("CR LF") << basic << "LInEdit" << "Text" << "5100";
-        QTest::newRow("LF only") << QByteArray("[A]\nk=1\n[LInEdit]\nText=42\n")
-                                 << "LInEdit" << "Text" << "42";
-        QTest::newRow("no final line end") << QByteArray("[LInEdit]\r\nText=7")
-                                           << "LInEdit" << "Text" << "7";
-        QTest::newRow("section in capitals") << QByteArray("[LINEDIT]\r\nText=9\r\n")
-                                             << "LInEdit" << "Text" << "9";
-        QTest::newRow("key in small letters") << QByteArray("[LInEdit]\r\ntext=8\r\n")
-                                              << "LInEdit" << "Text" << "8";
+        QTest::newRow("CR LF") << basic << "LInEdit"
+                               << "Text"
+                               << "5100";
+        QTest::newRow("LF only") << QByteArray("[A]\nk=1\n[LInEdit]\nText=42\n") << "LInEdit"
+                                 << "Text"
+                                 << "42";
+        QTest::newRow("no final line end") << QByteArray("[LInEdit]\r\nText=7") << "LInEdit"
+                                           << "Text"
+                                           << "7";
+        QTest::newRow("section in capitals") << QByteArray("[LINEDIT]\r\nText=9\r\n") << "LInEdit"
+                                             << "Text"
+                                             << "9";
+        QTest::newRow("key in small letters") << QByteArray("[LInEdit]\r\ntext=8\r\n") << "LInEdit"
+                                              << "Text"
+                                              << "8";
         QTest::newRow("Cyrillic section, other case")
             << QByteArray("[\xcf\xd0\xce\xc1\xc0]\r\nk=1\r\n") // "ПРОБА"
-            << QString::fromUtf8("проба") << "K" << "1";
+            << QString::fromUtf8("проба") << "K"
+            << "1";
         QTest::newRow("Windows-1251 value")
-            << QByteArray("[GroupBox2]\r\nCaption=\xd7\xe5\xe3\xee \xe8\xe7\xe2\xee\xeb\xe8\xf2\xe5?\r\n")
-            << "GroupBox2" << "Caption" << QString::fromUtf8("Чего изволите?");
-        QTest::newRow("euro sign byte") << QByteArray("[S]\r\nk=\x88\r\n")
-                                        << "S" << "k" << QString::fromUtf8("€");
-        QTest::newRow("missing section") << basic << "REdit" << "Text" << "dflt";
-        QTest::newRow("missing key") << basic << "LInEdit" << "Caption" << "dflt";
-        QTest::newRow("key of another section") << basic << "MainForm" << "Text" << "dflt";
-        QTest::newRow("key before any section") << QByteArray("Text=1\r\n[LInEdit]\r\n")
-                                                << "LInEdit" << "Text" << "dflt";
-        QTest::newRow("equals sign in value") << QByteArray("[S]\r\nk=a=b\r\n") << "S" << "k" << "a=b";
-        QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << "S" << "k" << "";
+            << QByteArray(
+                   "[GroupBox2]\r\nCaption=\xd7\xe5\xe3\xee \xe8\xe7\xe2\xee\xeb\xe8\xf2\xe5?\r\n")
+            << "GroupBox2"
+            << "Caption" << QString::fromUtf8("Чего изволите?");
+        QTest::newRow("euro sign byte") << QByteArray("[S]\r\nk=\x88\r\n") << "S"
+                                        << "k" << QString::fromUtf8("€");
+        QTest::newRow("missing section") << basic << "REdit"
+                                         << "Text"
+                                         << "dflt";
+        QTest::newRow("missing key") << basic << "LInEdit"
+                                     << "Caption"
+                                     << "dflt";
+        QTest::newRow("key of another section") << basic << "MainForm"
+                                                << "Text"
+                                                << "dflt";
+        QTest::newRow("key before any section")
+            << QByteArray("Text=1\r\n[LInEdit]\r\n") << "LInEdit"
+            << "Text"
+            << "dflt";
+        QTest::newRow("equals sign in value") << QByteArray("[S]\r\nk=a=b\r\n") << "S"
+                                              << "k"
+                                              << "a=b";
+        QTest::newRow("empty value") << QByteArray("[S]\r\nk=\r\n") << "S"
+                                     << "k"
+                                     << "";
         QTest::newRow("blanks around key and header")
-            << QByteArray("  [ S ]  \r\n  k\t= v \r\n") << "S" << "k" << " v ";
-        QTest::newRow("first of two keys") << QByteArray("[S]\r\nk=1\r\nK=2\r\n") << "S" << "k" << "1";
-        QTest::newRow("first of two sections") << QByteArray("[S]\r\nk=1\r\n[s]\r\nk=2\r\n")
-                                               << "S" << "k" << "1";
-        QTest::newRow("comment line") << QByteArray("[S]\r\n;k=1\r\nk=2\r\n") << "S" << "k" << "2";
+            << QByteArray("  [ S ]  \r\n  k\t= v \r\n") << "S"
+            << "k"
+            << " v ";
+        QTest::newRow("first of two keys") << QByteArray("[S]\r\nk=1\r\nK=2\r\n") << "S"
+                                           << "k"
+                                           << "1";
+        QTest::newRow("first of two sections") << QByteArray("[S]\r\nk=1\r\n[s]\r\nk=2\r\n") << "S"
+                                               << "k"
+                                               << "1";
+        QTest::newRow("comment line") << QByteArray("[S]\r\n;k=1\r\nk=2\r\n") << "S"
+                                      << "k"
+                                      << "2";
         QTest::newRow("junk lines around a good one")
             << BYTES("[S]\r\n\x01\x02\xff\xfe\r\nnot a key\r\n=nokey\r\nk=ok\r\n\x00\x00=\r\n")
-            << "S" << "k" << "ok";
-        QTest::newRow("NUL in the line") << BYTES("[S]\r\nk=a\0b\r\n") << "S" << "k" << "dflt";
+            << "S"
+            << "k"
+            << "ok";
+        QTest::newRow("NUL in the line") << BYTES("[S]\r\nk=a\0b\r\n") << "S"
+                                         << "k"
+                                         << "dflt";
         QTest::newRow("byte Windows-1251 leaves undefined")
-            << QByteArray("[S]\r\nk=a\x98\r\nj=2\r\n") << "S" << "k" << "dflt";
+            << QByteArray("[S]\r\nk=a\x98\r\nj=2\r\n") << "S"
+            << "k"
+            << "dflt";
         QTest::newRow("UTF-8 byte-order mark before the first section")
-            << QByteArray("\xEF\xBB\xBF[MainForm]\r\nTop=183\r\n") << "MainForm" << "Top" << "183";
+            << QByteArray("\xEF\xBB\xBF[MainForm]\r\nTop=183\r\n") << "MainForm"
+            << "Top"
+            << "183";
         QTest::newRow("UTF-8 text behind a byte-order mark")
             << QByteArray("\xEF\xBB\xBF[GroupBox2]\nCaption=\xd0\xa7\xd0\xb5\xd0\xb3\xd0\xbe?\n")
-            << "GroupBox2" << "Caption" << QString::fromUtf8("Чего?");
+            << "GroupBox2"
+            << "Caption" << QString::fromUtf8("Чего?");
         QTest::newRow("no UTF-8 without the mark")
-            << QByteArray("[GroupBox2]\nCaption=\xd0\xa7\n") << "GroupBox2" << "Caption"
-            << QString::fromUtf8("Р§");
+            << QByteArray("[GroupBox2]\nCaption=\xd0\xa7\n") << "GroupBox2"
+            << "Caption" << QString::fromUtf8("Р§");
         QTest::newRow("CR-only line ends")
-            << QByteArray("[MainForm]\rTop=183\r[LInEdit]\rText=5100\r") << "LInEdit" << "Text"
+            << QByteArray("[MainForm]\rTop=183\r[LInEdit]\rText=5100\r") << "LInEdit"
+            << "Text"
             << "5100";
-        QTest::newRow("CR inside a line of a file with LF")
-            << QByteArray("[S]\nk=a\rb\n") << "S" << "k" << "a\rb";
+        QTest::newRow("CR inside a line of a file with LF") << QByteArray("[S]\nk=a\rb\n") << "S"
+                                                            << "k"
+                                                            << "a\rb";
         QTest::newRow("header without bracket keeps previous section")
-            << QByteArray("[S]\r\n[T\r\nk=3\r\n") << "S" << "k" << "3";
+            << QByteArray("[S]\r\n[T\r\nk=3\r\n") << "S"
+            << "k"
+            << "3";
     }
 
-    void readRules()
-    {
+    void readRules() {
         QFETCH(QByteArray, file);
         QFETCH(QString, section);
         QFETCH(QString, key);
@@ -121,8 +158,7 @@ private slots:
         QCOMPARE(ini.ReadString(section, key, QStringLiteral("dflt")), expected);
     }
 
-    void missingFileGivesDefaultsAndIsNotCreated()
-    {
+    void missingFileGivesDefaultsAndIsNotCreated() {
         IniFile ini(path_);
         QCOMPARE(ini.ReadString("S", "k", "-1"), QStringLiteral("-1"));
         QCOMPARE(ini.ReadInteger("MainForm", "Top", 10), 10);
@@ -130,16 +166,14 @@ private slots:
         QVERIFY(!QFile::exists(path_));
     }
 
-    void directoryInPlaceOfFileReadsDefaults()
-    {
+    void directoryInPlaceOfFileReadsDefaults() {
         QVERIFY(QDir().mkpath(path_));
         IniFile ini(path_);
         QCOMPARE(ini.ReadString("S", "k", "d"), QStringLiteral("d"));
         QVERIFY(QDir().rmdir(path_));
     }
 
-    void fifoInPlaceOfFileIsNeitherReadNorReplaced()
-    {
+    void fifoInPlaceOfFileIsNeitherReadNorReplaced() {
         // Opening a FIFO for reading waits for a writer; should the reader
         // wait, this test plays the writer to free it and then fails.
         QCOMPARE(mkfifo(QFile::encodeName(path_).constData(), 0600), 0);
@@ -174,8 +208,7 @@ private slots:
         QVERIFY(QFile::remove(path_));
     }
 
-    void integers_data()
-    {
+    void integers_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("valid");
         QTest::addColumn<int>("value");
@@ -205,8 +238,7 @@ private slots:
         QTest::newRow("Arabic-Indic digit") << QString::fromUtf8("\u0663") << false << 0;
     }
 
-    void integers()
-    {
+    void integers() {
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(int, value);
@@ -217,8 +249,7 @@ private slots:
         QCOMPARE(ini.ReadBool("S", "k", false), valid ? value != 0 : false);
     }
 
-    void writeIntoEmptyPlace()
-    {
+    void writeIntoEmptyPlace() {
         {
             IniFile ini(path_);
             ini.WriteInteger("MainForm", "Top", -5);
@@ -233,13 +264,14 @@ private slots:
                                             "[Box]\r\nState=1\r\n[Box2]\r\nState=0\r\n"));
     }
 
-    void writeKeepsOtherLines_data()
-    {
+    void writeKeepsOtherLines_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("replace where it stands, add at end of section and file")
-            << QByteArray("; kept\r\n[Other]\r\nx = 1 \r\n\r\n[s]\r\nA=1\r\nTEXT=old\r\nB=2\r\n\r\n[Z]\r\nz=9\r\n")
-            << QByteArray("; kept\r\n[Other]\r\nx = 1 \r\n\r\n[s]\r\nA=1\r\nText=new\r\nB=2\r\nNew=n\r\n\r\n"
+            << QByteArray("; kept\r\n[Other]\r\nx = 1 "
+                          "\r\n\r\n[s]\r\nA=1\r\nTEXT=old\r\nB=2\r\n\r\n[Z]\r\nz=9\r\n")
+            << QByteArray("; kept\r\n[Other]\r\nx = 1 "
+                          "\r\n\r\n[s]\r\nA=1\r\nText=new\r\nB=2\r\nNew=n\r\n\r\n"
                           "[Z]\r\nz=9\r\n[Fresh]\r\nk=v\r\n");
         QTest::newRow("LF-only file comes back with CR LF")
             << QByteArray("[Other]\nx=1\n[S]\ntext=old\n")
@@ -255,11 +287,11 @@ private slots:
             << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd7]\r\nx=\xd7 ?\r\n[Fresh]\r\nk=v\r\n");
         QTest::newRow("junk lines kept byte for byte")
             << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=old\r\n\x00\x00\r\n")
-            << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=new\r\nNew=n\r\n\x00\x00\r\n[Fresh]\r\nk=v\r\n");
+            << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=new\r\nNew=n\r\n\x00\x00\r\n[Fresh]\r\nk="
+                     "v\r\n");
     }
 
-    void writeKeepsOtherLines()
-    {
+    void writeKeepsOtherLines() {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         writeAll(path_, before);
@@ -273,25 +305,24 @@ private slots:
         QCOMPARE(readAll(path_), after);
     }
 
-    void encoding_data()
-    {
+    void encoding_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("Cyrillic") << QString::fromUtf8("Что получилось:")
-                                  << QByteArray("\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:");
+                                  << QByteArray(
+                                         "\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:");
         QTest::newRow("Ё and ё") << QString::fromUtf8("Ёё") << QByteArray("\xa8\xb8");
         QTest::newRow("euro") << QString::fromUtf8("€") << QByteArray("\x88");
         QTest::newRow("Chinese") << QString::fromUtf8("a漢b") << QByteArray("a?b");
         QTest::newRow("outside the BMP") << QString::fromUtf8("a😀b") << QByteArray("a?b");
-        QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"))
-                                        << QByteArray("a?b");
+        QTest::newRow("lone surrogate")
+            << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")) << QByteArray("a?b");
         QTest::newRow("accented Latin") << QString::fromUtf8("é") << QByteArray("?");
-        QTest::newRow("line breaks become blanks") << QStringLiteral("1\r\n[MainForm]\nTop=1")
-                                                   << QByteArray("1  [MainForm] Top=1");
+        QTest::newRow("line breaks become blanks")
+            << QStringLiteral("1\r\n[MainForm]\nTop=1") << QByteArray("1  [MainForm] Top=1");
     }
 
-    void encoding()
-    {
+    void encoding() {
         QFETCH(QString, value);
         QFETCH(QByteArray, bytes);
         {
@@ -302,8 +333,7 @@ private slots:
         QCOMPARE(readAll(path_), "[S]\r\nk=" + bytes + "\r\n");
     }
 
-    void longValueStoredWholeReadCut()
-    {
+    void longValueStoredWholeReadCut() {
         QString value;
         for (int i = 0; i < 3000; ++i)
             value += QChar(u'0' + i % 10);
@@ -319,8 +349,7 @@ private slots:
         QCOMPARE(back, value.left(2047));
     }
 
-    void directoryInPlaceOfFileFailsAtFirstWrite()
-    {
+    void directoryInPlaceOfFileFailsAtFirstWrite() {
         QVERIFY(QDir().mkpath(path_));
         writeAll(path_ + "/inside", "kept");
         IniFile ini(path_);
@@ -335,8 +364,7 @@ private slots:
         QVERIFY(QDir(path_).removeRecursively());
     }
 
-    void uncommittedWritesLeaveTheFile()
-    {
+    void uncommittedWritesLeaveTheFile() {
         const QByteArray before = "[S]\r\nk=old\r\n";
         writeAll(path_, before);
         {
@@ -347,8 +375,7 @@ private slots:
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
     }
 
-    void commitFailureKeepsOldFile()
-    {
+    void commitFailureKeepsOldFile() {
         // The folder is moved away between the first write and the commit,
         // so putting the new file in place fails.
         QDir base(dir_.path());
@@ -372,8 +399,7 @@ private slots:
     // as on a full disk): the commit reports it and the old file stays whole,
     // also when everything fitted into the save file's buffer and failed only
     // at the final flush.
-    void failingWriteKeepsOldFile_data()
-    {
+    void failingWriteKeepsOldFile_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<int>("limit");
         QTest::newRow("small file, nothing fits") << settingsFile(0) << 0;
@@ -382,8 +408,7 @@ private slots:
         QTest::newRow("file beyond the write buffer") << settingsFile(1000) << 4096;
     }
 
-    void failingWriteKeepsOldFile()
-    {
+    void failingWriteKeepsOldFile() {
         QFETCH(QByteArray, before);
         QFETCH(int, limit);
         QVERIFY(before.size() > limit);
@@ -409,13 +434,12 @@ private slots:
 
     // A program ended between writing the new file and renaming it leaves
     // "t.ini.XXXXXX" behind; the next save removes such files, and only them.
-    void saveRemovesStaleTemporaryFiles()
-    {
+    void saveRemovesStaleTemporaryFiles() {
         writeAll(path_, "[S]\r\nk=old\r\n");
         QDir dir(dir_.path());
         const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
         const QStringList stale{"t.ini.IckbVw", "t.ini.000000", "t.ini.zZ9aB1"};
-        const QStringList kept{"t.ini.bak",     "t.ini.IckbV",  "t.ini.IckbVwx", "t.ini.ab-cd_",
+        const QStringList kept{"t.ini.bak",    "t.ini.IckbV",  "t.ini.IckbVwx", "t.ini.ab-cd_",
                                "T.INI.IckbVw", "u.ini.IckbVw", "t.ini.fresh1"};
         for (const QString& name : stale + kept) {
             writeAll(dir.filePath(name), "[S]\r\nk=half\r\n");
@@ -444,13 +468,9 @@ private slots:
             QFile::remove(dir.filePath(name));
     }
 
-    void emptyPathRefused()
-    {
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, IniFile{QString()});
-    }
+    void emptyPathRefused() { QVERIFY_THROWS_EXCEPTION(std::invalid_argument, IniFile{QString()}); }
 
-    void binaryFile()
-    {
+    void binaryFile() {
         QByteArray junk(256 * 1024, '\0');
         QRandomGenerator rng(1234);
         for (char& c : junk)
@@ -477,26 +497,23 @@ private slots:
     // A file the reader would look at only in part is never written: not
     // one that grows past the bound as its LF line ends become CR LF, nor
     // one that the written values make too long.
-    void neverWritesBeyondTheReadBound_data()
-    {
+    void neverWritesBeyondTheReadBound_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<int>("valueLength");
         QTest::addColumn<bool>("written");
         QByteArray lfLines;
         while (lfLines.size() < IniFile::kMaxFileBytes - 2000)
             lfLines += "note=a line of another program's section, long enough\n";
-        QTest::newRow("LF lines growing past the bound")
-            << ("[S]\nk=1\n" + lfLines) << 1 << false;
+        QTest::newRow("LF lines growing past the bound") << ("[S]\nk=1\n" + lfLines) << 1 << false;
         QByteArray crlfLines = lfLines;
         crlfLines.replace("\n", "\r\n");
         crlfLines.truncate(crlfLines.lastIndexOf("\r\n", IniFile::kMaxFileBytes - 100) + 2);
         QTest::newRow("CR LF lines just within") << ("[S]\r\nk=1\r\n" + crlfLines) << 20 << true;
-        QTest::newRow("value pushing past the bound") << ("[S]\r\nk=1\r\n" + crlfLines) << 200
-                                                      << false;
+        QTest::newRow("value pushing past the bound")
+            << ("[S]\r\nk=1\r\n" + crlfLines) << 200 << false;
     }
 
-    void neverWritesBeyondTheReadBound()
-    {
+    void neverWritesBeyondTheReadBound() {
         QFETCH(QByteArray, before);
         QFETCH(int, valueLength);
         QFETCH(bool, written);
@@ -520,8 +537,7 @@ private slots:
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
     }
 
-    void hugeFileReadUpToBoundAndNotRewritten()
-    {
+    void hugeFileReadUpToBoundAndNotRewritten() {
         QByteArray content = "[S]\r\nk=first\r\n";
         content += QByteArray(IniFile::kMaxFileBytes, 'x');
         content += "\r\n[T]\r\nk=beyond\r\n";
@@ -535,8 +551,7 @@ private slots:
 
     // The read bound can fall anywhere in a line; a line it cuts is not
     // read, so a cut value never passes for the stored one.
-    void lineCutByTheBoundIsLeftOut_data()
-    {
+    void lineCutByTheBoundIsLeftOut_data() {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<int>("kept"); // bytes of the line inside the bound
         QTest::addColumn<QString>("read");
@@ -547,8 +562,7 @@ private slots:
         QTest::newRow("bound right after the line") << QByteArray("k=beyond\r\n") << 10 << "beyond";
     }
 
-    void lineCutByTheBoundIsLeftOut()
-    {
+    void lineCutByTheBoundIsLeftOut() {
         QFETCH(QByteArray, line);
         QFETCH(int, kept);
         const QByteArray head = "[S]\r\nfirst=1\r\npad=";

@@ -2,9 +2,9 @@
 // real widgets wired the way the main window wires them: each edit's
 // textChanged runs its change handler, and the handler is also in the
 // component list for the loader to call.
-#include "test_files.h"
 #include "ini_file.h"
 #include "save_ini.h"
+#include "test_files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,32 +33,91 @@ struct Entry {
     const char* text;
 };
 const Entry kMainComponents[] = {
-    {'-', "Panel1", ""}, {'-', "PageControl2", ""}, {'-', "TabSheet5", ""},
-    {'-', "PageControl1", ""}, {'-', "TabSheet1", ""}, {'-', "Image1", ""},
-    {'G', "GroupBox2", "Чего изволите?"}, {'-', "Label2", ""}, {'-', "Label3", ""},
-    {'E', "LInEdit", "5100"}, {'-', "DiamRadioButton", ""}, {'-', "AttRadioButton", ""},
-    {'E', "DiamInEdit", "1"}, {'E', "AttInEdit", "1"}, {'E', "REdit", "8"},
-    {'G', "GroupBox1", "Что получилось:"}, {'-', "WLabel", ""}, {'-', "ALabel", ""},
-    {'-', "LenLabel", ""}, {'-', "NLabel", ""}, {'-', "ReLabel", ""}, {'-', "DLabel", ""},
-    {'E', "IsoEdit", "0"}, {'E', "PlotnEdit", "1"}, {'-', "TabSheet2", ""},
-    {'-', "Image2", ""}, {'G', "GroupBox3", "Чего изволите?"}, {'-', "Label7", ""},
-    {'-', "Label8", ""}, {'-', "Label9", ""}, {'-', "Label10", ""},
-    {'E', "VitLEdit", "5100"}, {'E', "VitAEdit", "18"}, {'E', "VitDiamEdit", "1"},
-    {'E', "VitD2Edit", "36"}, {'G', "GroupBox6", "Что получилось:"}, {'-', "WitLabel", ""},
-    {'-', "DiamLabel", ""}, {'-', "VitlenLabel", ""}, {'-', "VitReLabel", ""},
-    {'-', "VitDLabel", ""}, {'-', "TabSheet3", ""}, {'-', "Image3", ""},
-    {'G', "GroupBox4", "Чего изволите?"}, {'-', "Label1", ""}, {'-', "Label4", ""},
-    {'-', "Label5", ""}, {'-', "Label6", ""}, {'E', "AEdit", "18"}, {'E', "TiEdit", "18"},
-    {'E', "D2Edit", "36"}, {'E', "DiamEdit", "1"}, {'G', "GroupBox5", "Что получилось:"},
-    {'-', "WiLabel", ""}, {'-', "LiLabel", ""}, {'-', "TabSheet6", ""}, {'-', "Image5", ""},
-    {'G', "GroupBox9", "Чего изволите?"}, {'-', "Label14", ""}, {'-', "Label16", ""},
-    {'-', "Label17", ""}, {'E', "OdnVitEdit", "5"}, {'E', "OdnDiamEdit", "4"},
-    {'E', "OdnLengthEdit", "10"}, {'G', "GroupBox10", "Что получилось:"},
-    {'-', "IndOdnosl", ""}, {'-', "MainMenu1", ""}, {'-', "N1", ""}, {'-', "N9", ""},
-    {'-', "N12", ""}, {'-', "N7", ""}, {'-', "N8", ""}, {'-', "N15", ""}, {'-', "N14", ""},
-    {'-', "N10", ""}, {'-', "N11", ""}, {'-', "N3", ""}, {'-', "N4", ""}, {'-', "N2", ""},
-    {'-', "N13", ""}, {'-', "N6", ""}, {'-', "N5", ""}, {'-', "SaveDialog1", ""},
-    {'-', "OpenDialog1", ""}, {'-', "PrintDialog1", ""},
+    {'-', "Panel1", ""},
+    {'-', "PageControl2", ""},
+    {'-', "TabSheet5", ""},
+    {'-', "PageControl1", ""},
+    {'-', "TabSheet1", ""},
+    {'-', "Image1", ""},
+    {'G', "GroupBox2", "Чего изволите?"},
+    {'-', "Label2", ""},
+    {'-', "Label3", ""},
+    {'E', "LInEdit", "5100"},
+    {'-', "DiamRadioButton", ""},
+    {'-', "AttRadioButton", ""},
+    {'E', "DiamInEdit", "1"},
+    {'E', "AttInEdit", "1"},
+    {'E', "REdit", "8"},
+    {'G', "GroupBox1", "Что получилось:"},
+    {'-', "WLabel", ""},
+    {'-', "ALabel", ""},
+    {'-', "LenLabel", ""},
+    {'-', "NLabel", ""},
+    {'-', "ReLabel", ""},
+    {'-', "DLabel", ""},
+    {'E', "IsoEdit", "0"},
+    {'E', "PlotnEdit", "1"},
+    {'-', "TabSheet2", ""},
+    {'-', "Image2", ""},
+    {'G', "GroupBox3", "Чего изволите?"},
+    {'-', "Label7", ""},
+    {'-', "Label8", ""},
+    {'-', "Label9", ""},
+    {'-', "Label10", ""},
+    {'E', "VitLEdit", "5100"},
+    {'E', "VitAEdit", "18"},
+    {'E', "VitDiamEdit", "1"},
+    {'E', "VitD2Edit", "36"},
+    {'G', "GroupBox6", "Что получилось:"},
+    {'-', "WitLabel", ""},
+    {'-', "DiamLabel", ""},
+    {'-', "VitlenLabel", ""},
+    {'-', "VitReLabel", ""},
+    {'-', "VitDLabel", ""},
+    {'-', "TabSheet3", ""},
+    {'-', "Image3", ""},
+    {'G', "GroupBox4", "Чего изволите?"},
+    {'-', "Label1", ""},
+    {'-', "Label4", ""},
+    {'-', "Label5", ""},
+    {'-', "Label6", ""},
+    {'E', "AEdit", "18"},
+    {'E', "TiEdit", "18"},
+    {'E', "D2Edit", "36"},
+    {'E', "DiamEdit", "1"},
+    {'G', "GroupBox5", "Что получилось:"},
+    {'-', "WiLabel", ""},
+    {'-', "LiLabel", ""},
+    {'-', "TabSheet6", ""},
+    {'-', "Image5", ""},
+    {'G', "GroupBox9", "Чего изволите?"},
+    {'-', "Label14", ""},
+    {'-', "Label16", ""},
+    {'-', "Label17", ""},
+    {'E', "OdnVitEdit", "5"},
+    {'E', "OdnDiamEdit", "4"},
+    {'E', "OdnLengthEdit", "10"},
+    {'G', "GroupBox10", "Что получилось:"},
+    {'-', "IndOdnosl", ""},
+    {'-', "MainMenu1", ""},
+    {'-', "N1", ""},
+    {'-', "N9", ""},
+    {'-', "N12", ""},
+    {'-', "N7", ""},
+    {'-', "N8", ""},
+    {'-', "N15", ""},
+    {'-', "N14", ""},
+    {'-', "N10", ""},
+    {'-', "N11", ""},
+    {'-', "N3", ""},
+    {'-', "N4", ""},
+    {'-', "N2", ""},
+    {'-', "N13", ""},
+    {'-', "N6", ""},
+    {'-', "N5", ""},
+    {'-', "SaveDialog1", ""},
+    {'-', "OpenDialog1", ""},
+    {'-', "PrintDialog1", ""},
 };
 
 // The captions as Windows-1251 bytes.
@@ -71,8 +130,7 @@ public:
 
     // Adds a component; edits get a handler that counts its runs and is also
     // connected to textChanged. Returns its position.
-    int add(char kind, const QString& name, const QString& text)
-    {
+    int add(char kind, const QString& name, const QString& text) {
         Component c{name, ComponentKind::Other, nullptr, {}};
         if (kind == 'E') {
             auto* edit = new QLineEdit(text, &window_);
@@ -104,8 +162,7 @@ public:
         return static_cast<int>(list_.size()) - 1;
     }
 
-    static std::unique_ptr<FakeForm> mainWindow()
-    {
+    static std::unique_ptr<FakeForm> mainWindow() {
         auto form = std::make_unique<FakeForm>();
         for (const Entry& e : kMainComponents)
             form->add(e.kind, QString::fromUtf8(e.name), QString::fromUtf8(e.text));
@@ -114,26 +171,38 @@ public:
 
     QString formName() const override { return QStringLiteral("MainForm"); }
     QRect outerBounds() const override { return bounds_; }
-    void setOuterTop(int top) override { bounds_.moveTop(top); boundsCalls += "T"; }
-    void setOuterLeft(int left) override { bounds_.moveLeft(left); boundsCalls += "L"; }
-    void setOuterWidth(int w) override { bounds_.setWidth(w); boundsCalls += "W"; }
-    void setOuterHeight(int h) override { bounds_.setHeight(h); boundsCalls += "H"; }
+    void setOuterTop(int top) override {
+        bounds_.moveTop(top);
+        boundsCalls += "T";
+    }
+    void setOuterLeft(int left) override {
+        bounds_.moveLeft(left);
+        boundsCalls += "L";
+    }
+    void setOuterWidth(int w) override {
+        bounds_.setWidth(w);
+        boundsCalls += "W";
+    }
+    void setOuterHeight(int h) override {
+        bounds_.setHeight(h);
+        boundsCalls += "H";
+    }
     const ComponentList& components() const override { return list_; }
     ComponentList& list_mutable() { return list_; }
 
-    template <typename W>
-    W* widget(const QString& name) const { return window_.findChild<W*>(name); }
+    template <typename W> W* widget(const QString& name) const {
+        return window_.findChild<W*>(name);
+    }
     QLineEdit* edit(const QString& name) const { return widget<QLineEdit>(name); }
 
-    QMap<QString, int> runs;        // handler runs per component
-    QStringList order;              // handler runs in sequence
+    QMap<QString, int> runs; // handler runs per component
+    QStringList order;       // handler runs in sequence
     QString boundsCalls;
     std::function<void(const QString&)> onHandler; // extra work of a handler
     QRect bounds_;
 
 private:
-    void handle(const QString& name, QObject* sender)
-    {
+    void handle(const QString& name, QObject* sender) {
         QCOMPARE(sender->objectName(), name);
         ++runs[name];
         order << name;
@@ -145,15 +214,15 @@ private:
     ComponentList list_;
 };
 
-QByteArray designTimeFile()
-{
+QByteArray designTimeFile() {
     QByteArray f = "[MainForm]\r\nTop=183\r\nLeft=227\r\nWidth=570\r\nHeight=402\r\n";
     for (const Entry& e : kMainComponents) {
         if (e.kind == 'E')
             f += QByteArray("[") + e.name + "]\r\nText=" + e.text + "\r\n";
         else if (e.kind == 'G')
-            f += QByteArray("[") + e.name + "]\r\nCaption="
-                 + (QByteArray(e.text) == "Чего изволите?" ? kWhatWant : kWhatGot) + "\r\n";
+            f += QByteArray("[") + e.name +
+                 "]\r\nCaption=" + (QByteArray(e.text) == "Чего изволите?" ? kWhatWant : kWhatGot) +
+                 "\r\n";
     }
     return f;
 }
@@ -165,8 +234,7 @@ class TestSaveIni : public QObject {
 
 private slots:
     // Before any test has set a file name in this process.
-    void initTestCase()
-    {
+    void initTestCase() {
         QVERIFY(IniName().isEmpty());
         auto form = FakeForm::mainWindow();
         QStringList messages;
@@ -174,8 +242,7 @@ private slots:
         QCOMPARE(messages, QStringList{QString::fromUtf8("Не смог сохранить настройки!")});
     }
 
-    void init()
-    {
+    void init() {
         QVERIFY(dir_.isValid());
         path_ = dir_.filePath(QStringLiteral("Tarvelo.ini"));
         QFile::remove(path_);
@@ -184,62 +251,78 @@ private slots:
         messages_.clear();
     }
 
-    void setIniName_data()
-    {
+    void setIniName_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("extension replaced") << "/coils/a.txt" << "/coils/a.ini";
-        QTest::newRow("no extension") << "/coils/a" << "/coils/a.ini";
-        QTest::newRow("ends in a point") << "/coils/a." << "/coils/a.ini";
-        QTest::newRow("point in a folder name") << "/my.dir/a" << "/my.dir/a.ini";
-        QTest::newRow("extension letters not looked at") << "A.INI" << "A.ini";
-        QTest::newRow("only the last point") << "/c/a.b.txt" << "/c/a.b.ini";
-        QTest::newRow("bare name") << "coil" << "coil.ini";
-        QTest::newRow("program path") << "/opt/tarvelo/tarvelo" << "/opt/tarvelo/tarvelo.ini";
-        QTest::newRow("hidden file") << "/home/u/.coil" << "/home/u/.ini";
-        QTest::newRow("backslash is a plain character") << "a.b\\c" << "a.ini";
+        QTest::newRow("extension replaced") << "/coils/a.txt"
+                                            << "/coils/a.ini";
+        QTest::newRow("no extension") << "/coils/a"
+                                      << "/coils/a.ini";
+        QTest::newRow("ends in a point") << "/coils/a."
+                                         << "/coils/a.ini";
+        QTest::newRow("point in a folder name") << "/my.dir/a"
+                                                << "/my.dir/a.ini";
+        QTest::newRow("extension letters not looked at") << "A.INI"
+                                                         << "A.ini";
+        QTest::newRow("only the last point") << "/c/a.b.txt"
+                                             << "/c/a.b.ini";
+        QTest::newRow("bare name") << "coil"
+                                   << "coil.ini";
+        QTest::newRow("program path") << "/opt/tarvelo/tarvelo"
+                                      << "/opt/tarvelo/tarvelo.ini";
+        QTest::newRow("hidden file") << "/home/u/.coil"
+                                     << "/home/u/.ini";
+        QTest::newRow("backslash is a plain character") << "a.b\\c"
+                                                        << "a.ini";
         QTest::newRow("Cyrillic") << QString::fromUtf8("/катушки/к.txt")
                                   << QString::fromUtf8("/катушки/к.ini");
     }
 
-    void setIniName()
-    {
+    void setIniName() {
         QFETCH(QString, given);
         QFETCH(QString, expected);
         SetIniName(given);
         QCOMPARE(IniName(), expected);
     }
 
-    void firstSaveWritesTheDesignTimeFile()
-    {
+    void firstSaveWritesTheDesignTimeFile() {
         auto form = FakeForm::mainWindow();
         SaveForm(*form, true, showMessage());
         QCOMPARE(messages_, QStringList());
         const QByteArray written = readAll(path_);
         QCOMPARE(written, designTimeFile());
         // A spot check of the table built from the component list.
-        QVERIFY(written.contains("[GroupBox2]\r\nCaption=" + kWhatWant + "\r\n[LInEdit]\r\nText=5100\r\n"));
+        QVERIFY(written.contains("[GroupBox2]\r\nCaption=" + kWhatWant +
+                                 "\r\n[LInEdit]\r\nText=5100\r\n"));
         QVERIFY(written.endsWith("[GroupBox10]\r\nCaption=" + kWhatGot + "\r\n"));
         // Saving fires no handler.
         QCOMPARE(form->runs.size(), 0);
     }
 
-    void loadRunsHandlers_data()
-    {
+    void loadRunsHandlers_data() {
         QTest::addColumn<QString>("edit");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("runsOfEdit");
-        QTest::newRow("same texts") << "LInEdit" << "5100" << "5100" << 1;
-        QTest::newRow("changed former edit") << "LInEdit" << "4000" << "4000" << 2;
-        QTest::newRow("changed single-layer edit") << "OdnLengthEdit" << "12" << "12" << 2;
-        QTest::newRow("changed hidden edit") << "PlotnEdit" << "1.2" << "1.2" << 2;
+        QTest::newRow("same texts") << "LInEdit"
+                                    << "5100"
+                                    << "5100" << 1;
+        QTest::newRow("changed former edit") << "LInEdit"
+                                             << "4000"
+                                             << "4000" << 2;
+        QTest::newRow("changed single-layer edit") << "OdnLengthEdit"
+                                                   << "12"
+                                                   << "12" << 2;
+        QTest::newRow("changed hidden edit") << "PlotnEdit"
+                                             << "1.2"
+                                             << "1.2" << 2;
         // The handler puts the point in: one more run through textChanged.
-        QTest::newRow("separator rewritten") << "PlotnEdit" << "1,2" << "1.2" << 3;
+        QTest::newRow("separator rewritten") << "PlotnEdit"
+                                             << "1,2"
+                                             << "1.2" << 3;
     }
 
-    void loadRunsHandlers()
-    {
+    void loadRunsHandlers() {
         QFETCH(QString, edit);
         QFETCH(QString, stored);
         QFETCH(QString, shown);
@@ -271,8 +354,7 @@ private slots:
         QCOMPARE(form->bounds_, QRect(227, 183, 570, 402));
     }
 
-    void loadRestoresInComponentOrder()
-    {
+    void loadRestoresInComponentOrder() {
         // The former page is calculated before IsoEdit and PlotnEdit are
         // loaded, the turns page after.
         QByteArray file = designTimeFile();
@@ -281,7 +363,9 @@ private slots:
         writeAll(path_, file);
         auto form = FakeForm::mainWindow();
         QMap<QString, QString> isoSeen;
-        form->onHandler = [&](const QString& name) { isoSeen[name] = form->edit("IsoEdit")->text(); };
+        form->onHandler = [&](const QString& name) {
+            isoSeen[name] = form->edit("IsoEdit")->text();
+        };
         LoadForm(*form, true);
         QCOMPARE(isoSeen.value("LInEdit"), QStringLiteral("0"));
         QCOMPARE(isoSeen.value("VitLEdit"), QStringLiteral("0.1"));
@@ -290,14 +374,13 @@ private slots:
             if (!firstRuns.contains(name))
                 firstRuns << name;
         }
-        QCOMPARE(firstRuns, (QStringList{"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "IsoEdit",
-                                         "PlotnEdit", "VitLEdit", "VitAEdit", "VitDiamEdit",
-                                         "VitD2Edit", "AEdit", "TiEdit", "D2Edit", "DiamEdit",
-                                         "OdnVitEdit", "OdnDiamEdit", "OdnLengthEdit"}));
+        QCOMPARE(firstRuns,
+                 (QStringList{"LInEdit", "DiamInEdit", "AttInEdit", "REdit", "IsoEdit", "PlotnEdit",
+                              "VitLEdit", "VitAEdit", "VitDiamEdit", "VitD2Edit", "AEdit", "TiEdit",
+                              "D2Edit", "DiamEdit", "OdnVitEdit", "OdnDiamEdit", "OdnLengthEdit"}));
     }
 
-    void missingFileGivesDefaults()
-    {
+    void missingFileGivesDefaults() {
         auto form = FakeForm::mainWindow();
         LoadForm(*form, true);
         for (const Entry& e : kMainComponents) {
@@ -312,16 +395,14 @@ private slots:
         QVERIFY(!QFile::exists(path_));
     }
 
-    void loadWithoutBoundsLeavesThem()
-    {
+    void loadWithoutBoundsLeavesThem() {
         auto form = FakeForm::mainWindow();
         LoadForm(*form, false);
         QCOMPARE(form->boundsCalls, QString());
         QCOMPARE(form->edit("REdit")->text(), QStringLiteral("-1"));
     }
 
-    void letterCaseOfNames()
-    {
+    void letterCaseOfNames() {
         QByteArray file = designTimeFile();
         file.replace("[LInEdit]\r\nText=5100", "[LINEDIT]\r\ntext=777");
         file.replace("[MainForm]\r\nTop=183", "[mainform]\r\nTOP=50");
@@ -341,8 +422,7 @@ private slots:
         QVERIFY(!saved.contains("[MainForm]"));
     }
 
-    void otherSectionsKeptOnSave()
-    {
+    void otherSectionsKeptOnSave() {
         const QByteArray before = "[Mine]\r\nkey=value\r\n\r\n[LInEdit]\r\nText=1\r\nExtra=2\r\n"
                                   "[MainForm]\r\nColour=red\r\nTop=1\r\n";
         writeAll(path_, before);
@@ -357,24 +437,23 @@ private slots:
         QVERIFY(saved.endsWith("[GroupBox10]\r\nCaption=" + kWhatGot + "\r\n"));
     }
 
-    void groupBoxCaptionRule_data()
-    {
+    void groupBoxCaptionRule_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<QString>("expected");
         const QByteArray key = "Caption=New\r\n";
         QTest::newRow("GroupBox caption") << "GroupBox7" << key << "New";
         QTest::newRow("four letters") << "Grou" << key << "New";
-        QTest::newRow("no key: default") << "GroupBox7" << QByteArray() << QString::fromUtf8("Нет названия");
+        QTest::newRow("no key: default")
+            << "GroupBox7" << QByteArray() << QString::fromUtf8("Нет названия");
         QTest::newRow("three letters") << "Gro" << key << "Gro";
         QTest::newRow("other case") << "gROupBox" << key << "gROupBox";
-        QTest::newRow("window's caption") << QString::fromUtf8("Чего изволите?") << key
-                                          << QString::fromUtf8("Чего изволите?");
+        QTest::newRow("window's caption")
+            << QString::fromUtf8("Чего изволите?") << key << QString::fromUtf8("Чего изволите?");
         QTest::newRow("empty caption") << "" << key << "";
     }
 
-    void groupBoxCaptionRule()
-    {
+    void groupBoxCaptionRule() {
         QFETCH(QString, caption);
         QFETCH(QByteArray, lines);
         QFETCH(QString, expected);
@@ -385,8 +464,7 @@ private slots:
         QCOMPARE(form.widget<QGroupBox>("Box")->title(), expected);
     }
 
-    void checkAndComboBoxes()
-    {
+    void checkAndComboBoxes() {
         FakeForm form;
         form.add('C', "Check", "");
         form.add('B', "Combo", "");
@@ -408,8 +486,7 @@ private slots:
         QCOMPARE(form.widget<QComboBox>("Combo")->currentIndex(), -1);
     }
 
-    void longTextSavedWholeReadCut()
-    {
+    void longTextSavedWholeReadCut() {
         const QString text(3000, u'7');
         auto form = FakeForm::mainWindow();
         form->edit("LInEdit")->setText(text);
@@ -421,8 +498,7 @@ private slots:
         QCOMPARE(other->runs.value("LInEdit"), 2);
     }
 
-    void errorWhileRestoringOneComponentIsDropped()
-    {
+    void errorWhileRestoringOneComponentIsDropped() {
         writeAll(path_, "[A]\r\nText=1\r\n[Wrong]\r\nText=2\r\n[B]\r\nText=3\r\n[C]\r\nText=4\r\n");
         FakeForm form;
         form.add('E', "A", "");
@@ -446,14 +522,13 @@ private slots:
         delete form.components()[1].object;
     }
 
-    void errorWhileSavingOneComponentIsReported()
-    {
+    void errorWhileSavingOneComponentIsReported() {
         FakeForm form;
         form.add('E', "A", "1");
         form.add('L', "Label", "x");
         form.add('E', "B", "2");
-        form.list_mutable().push_back({"Wrong", ComponentKind::GroupBox,
-                                       form.components()[1].object, {}});
+        form.list_mutable().push_back(
+            {"Wrong", ComponentKind::GroupBox, form.components()[1].object, {}});
         form.add('E', "C", "3");
         SaveForm(form, true, showMessage());
         QCOMPARE(messages_, QStringList{QString::fromUtf8("Ошибка!!!!   3")});
@@ -462,8 +537,7 @@ private slots:
                                             "[C]\r\nText=3\r\n"));
     }
 
-    void unwritableFileThrowsAndWritesNothing()
-    {
+    void unwritableFileThrowsAndWritesNothing() {
         // Permissions do not stop root: a folder where the file should be does.
         QVERIFY(QDir().mkpath(path_));
         writeAll(path_ + "/inside.txt", "old contents");
@@ -480,22 +554,25 @@ private slots:
         QVERIFY(QDir(path_).removeRecursively());
     }
 
-    void damagedFileLoadsItsGoodLines_data()
-    {
+    void damagedFileLoadsItsGoodLines_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("lInEdit");
         QTest::addColumn<QString>("rEdit");
         QTest::newRow("junk between sections")
-            << QByteArray("\xff\xfe\x01\r\n[LInEdit]\r\n\x98\x98=\x98\r\nText=12\r\n[REdit\r\nText=3\r\n")
-            << "12" << "-1";
+            << QByteArray(
+                   "\xff\xfe\x01\r\n[LInEdit]\r\n\x98\x98=\x98\r\nText=12\r\n[REdit\r\nText=3\r\n")
+            << "12"
+            << "-1";
         QTest::newRow("cut in the middle of a line")
-            << QByteArray("[LInEdit]\nText=12\n[REdit]\nTe") << "12" << "-1";
-        QTest::newRow("only junk") << QByteArray(4096, '\x98') << "-1" << "-1";
-        QTest::newRow("empty file") << QByteArray() << "-1" << "-1";
+            << QByteArray("[LInEdit]\nText=12\n[REdit]\nTe") << "12"
+            << "-1";
+        QTest::newRow("only junk") << QByteArray(4096, '\x98') << "-1"
+                                   << "-1";
+        QTest::newRow("empty file") << QByteArray() << "-1"
+                                    << "-1";
     }
 
-    void damagedFileLoadsItsGoodLines()
-    {
+    void damagedFileLoadsItsGoodLines() {
         QFETCH(QByteArray, file);
         QFETCH(QString, lInEdit);
         QFETCH(QString, rEdit);
@@ -508,8 +585,7 @@ private slots:
     }
 
 private:
-    std::function<void(const QString&)> showMessage()
-    {
+    std::function<void(const QString&)> showMessage() {
         return [this](const QString& m) { messages_ << m; };
     }
 

@@ -1,7 +1,7 @@
 // The main window's use of the settings file: start-up loading, the File
 // menu's commands, closing, and a restart of the real program.
-#include "test_files.h"
 #include "main.h"
+#include "test_files.h"
 
 #include "ini_file.h"
 #include "save_ini.h"
@@ -28,20 +28,17 @@ using tarvelo::SetIniName;
 namespace {
 
 // The file FormCreate loads: the program's path with ".ini".
-QString besideProgram()
-{
+QString besideProgram() {
     return QCoreApplication::applicationFilePath() + QStringLiteral(".ini");
 }
 
-QLineEdit* edit(const TMainForm& w, const char* name)
-{
+QLineEdit* edit(const TMainForm& w, const char* name) {
     return w.findChild<QLineEdit*>(QString::fromLatin1(name));
 }
 
 const char* const kFormerLabels[] = {"WLabel", "ALabel", "LenLabel", "NLabel", "ReLabel", "DLabel"};
 
-QStringList formerLabels(const TMainForm& w)
-{
+QStringList formerLabels(const TMainForm& w) {
     QStringList texts;
     for (const char* name : kFormerLabels)
         texts << w.findChild<QLabel*>(QString::fromLatin1(name))->text();
@@ -49,13 +46,12 @@ QStringList formerLabels(const TMainForm& w)
 }
 
 // Design-time inputs in the settings file's form, with bounds.
-QByteArray settingsFile(const QMap<QByteArray, QByteArray>& changed = {})
-{
+QByteArray settingsFile(const QMap<QByteArray, QByteArray>& changed = {}) {
     const char* const edits[][2] = {
-        {"LInEdit", "5100"}, {"DiamInEdit", "1"}, {"AttInEdit", "1"}, {"REdit", "8"},
-        {"IsoEdit", "0"}, {"PlotnEdit", "1"}, {"VitLEdit", "5100"}, {"VitAEdit", "18"},
-        {"VitDiamEdit", "1"}, {"VitD2Edit", "36"}, {"AEdit", "18"}, {"TiEdit", "18"},
-        {"D2Edit", "36"}, {"DiamEdit", "1"}, {"OdnVitEdit", "5"}, {"OdnDiamEdit", "4"},
+        {"LInEdit", "5100"},     {"DiamInEdit", "1"}, {"AttInEdit", "1"},   {"REdit", "8"},
+        {"IsoEdit", "0"},        {"PlotnEdit", "1"},  {"VitLEdit", "5100"}, {"VitAEdit", "18"},
+        {"VitDiamEdit", "1"},    {"VitD2Edit", "36"}, {"AEdit", "18"},      {"TiEdit", "18"},
+        {"D2Edit", "36"},        {"DiamEdit", "1"},   {"OdnVitEdit", "5"},  {"OdnDiamEdit", "4"},
         {"OdnLengthEdit", "10"},
     };
     QByteArray f = "[MainForm]\r\nTop=100\r\nLeft=100\r\nWidth=570\r\nHeight=402\r\n";
@@ -66,23 +62,24 @@ QByteArray settingsFile(const QMap<QByteArray, QByteArray>& changed = {})
 
 // What a first save of the design-time inputs writes, the window centred on
 // a 1024 x 768 desktop.
-QByteArray designTimeListing()
-{
+QByteArray designTimeListing() {
     const QByteArray want = "Caption=\xd7\xe5\xe3\xee \xe8\xe7\xe2\xee\xeb\xe8\xf2\xe5?\r\n";
     const QByteArray got = "Caption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n";
     return "[MainForm]\r\nTop=183\r\nLeft=227\r\nWidth=570\r\nHeight=402\r\n"
-           "[GroupBox2]\r\n" + want +
+           "[GroupBox2]\r\n" +
+           want +
            "[LInEdit]\r\nText=5100\r\n[DiamInEdit]\r\nText=1\r\n[AttInEdit]\r\nText=1\r\n"
-           "[REdit]\r\nText=8\r\n[GroupBox1]\r\n" + got +
-           "[IsoEdit]\r\nText=0\r\n[PlotnEdit]\r\nText=1\r\n[GroupBox3]\r\n" + want +
+           "[REdit]\r\nText=8\r\n[GroupBox1]\r\n" +
+           got + "[IsoEdit]\r\nText=0\r\n[PlotnEdit]\r\nText=1\r\n[GroupBox3]\r\n" + want +
            "[VitLEdit]\r\nText=5100\r\n[VitAEdit]\r\nText=18\r\n[VitDiamEdit]\r\nText=1\r\n"
-           "[VitD2Edit]\r\nText=36\r\n[GroupBox6]\r\n" + got +
-           "[GroupBox4]\r\n" + want +
+           "[VitD2Edit]\r\nText=36\r\n[GroupBox6]\r\n" +
+           got + "[GroupBox4]\r\n" + want +
            "[AEdit]\r\nText=18\r\n[TiEdit]\r\nText=18\r\n[D2Edit]\r\nText=36\r\n"
-           "[DiamEdit]\r\nText=1\r\n[GroupBox5]\r\n" + got +
-           "[GroupBox9]\r\n" + want +
+           "[DiamEdit]\r\nText=1\r\n[GroupBox5]\r\n" +
+           got + "[GroupBox9]\r\n" + want +
            "[OdnVitEdit]\r\nText=5\r\n[OdnDiamEdit]\r\nText=4\r\n[OdnLengthEdit]\r\nText=10\r\n"
-           "[GroupBox10]\r\n" + got;
+           "[GroupBox10]\r\n" +
+           got;
 }
 
 } // namespace
@@ -91,28 +88,24 @@ class TestSettingsWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         // A message box the test did not expect is recorded, not shown.
         tarvelo::SetMessageBoxRunner([this](QMessageBox& box) { boxes_ << box.text(); });
     }
 
-    void init()
-    {
+    void init() {
         QVERIFY(dir_.isValid());
         QFile::remove(besideProgram());
         boxes_.clear();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         QFile::remove(besideProgram());
         QCOMPARE(boxes_, expectedBoxes_);
         expectedBoxes_.clear();
     }
 
-    void startWithoutFileKeepsDesignTimeInputs()
-    {
+    void startWithoutFileKeepsDesignTimeInputs() {
         TMainForm w;
         QCOMPARE(IniName(), besideProgram());
         QCOMPARE(edit(w, "LInEdit")->text(), QStringLiteral("5100"));
@@ -121,8 +114,7 @@ private slots:
         QVERIFY(!QFile::exists(besideProgram()));
     }
 
-    void formerPageUsesPreviousWindingParameters()
-    {
+    void formerPageUsesPreviousWindingParameters() {
         QStringList withOld, withNew;
         {
             TMainForm ref;
@@ -145,8 +137,7 @@ private slots:
         QCOMPARE(formerLabels(w), withNew);
     }
 
-    void openRunsEachCalculationOnceOrTwice_data()
-    {
+    void openRunsEachCalculationOnceOrTwice_data() {
         QTest::addColumn<QByteArray>("edit");
         QTest::addColumn<QByteArray>("value");
         QTest::addColumn<int>("former");
@@ -154,12 +145,13 @@ private slots:
         // Four former edits, three single-layer edits: one run each, one
         // more for an edit whose text changes.
         QTest::newRow("same texts") << QByteArray("LInEdit") << QByteArray("5100") << 4 << 3;
-        QTest::newRow("former edit changed") << QByteArray("LInEdit") << QByteArray("4000") << 5 << 3;
-        QTest::newRow("single-layer edit changed") << QByteArray("OdnVitEdit") << QByteArray("7") << 4 << 4;
+        QTest::newRow("former edit changed")
+            << QByteArray("LInEdit") << QByteArray("4000") << 5 << 3;
+        QTest::newRow("single-layer edit changed")
+            << QByteArray("OdnVitEdit") << QByteArray("7") << 4 << 4;
     }
 
-    void openRunsEachCalculationOnceOrTwice()
-    {
+    void openRunsEachCalculationOnceOrTwice() {
         QFETCH(QByteArray, edit);
         QFETCH(QByteArray, value);
         QFETCH(int, former);
@@ -180,16 +172,14 @@ private slots:
         QCOMPARE(IniName(), path);
     }
 
-    void saveAsAddsIniExtension_data()
-    {
+    void saveAsAddsIniExtension_data() {
         QTest::addColumn<QString>("typed");
         QTest::newRow("coil") << "coil";
         QTest::newRow("coil.txt") << "coil.txt";
         QTest::newRow("coil.ini") << "coil.ini";
     }
 
-    void saveAsAddsIniExtension()
-    {
+    void saveAsAddsIniExtension() {
         QFETCH(QString, typed);
         const QString saved = dir_.filePath("coil.ini");
         QFile::remove(saved);
@@ -207,12 +197,12 @@ private slots:
         const QByteArray bytes = readAll(saved);
         QVERIFY(bytes.startsWith("[MainForm]\r\nTop="));
         QVERIFY(bytes.contains("[REdit]\r\nText=12\r\n"));
-        QVERIFY(bytes.endsWith("[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n"));
+        QVERIFY(bytes.endsWith(
+            "[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n"));
         QVERIFY(!QFile::exists(besideProgram()));
     }
 
-    void cancelledDialogsChangeNothing()
-    {
+    void cancelledDialogsChangeNothing() {
         TMainForm w;
         w.saveFileDialog = [](QWidget*, const QString&) { return QString(); };
         w.openFileDialog = [](QWidget*, const QString&) { return QString(); };
@@ -223,8 +213,7 @@ private slots:
         QCOMPARE(edit(w, "LInEdit")->text(), QStringLiteral("5100"));
     }
 
-    void openedMissingFileBecomesTheOneSavedAtClosing()
-    {
+    void openedMissingFileBecomesTheOneSavedAtClosing() {
         const QByteArray beside = settingsFile();
         writeAll(besideProgram(), beside);
         const QString other = dir_.filePath("new.ini");
@@ -240,8 +229,7 @@ private slots:
         QCOMPARE(readAll(besideProgram()), beside);
     }
 
-    void unwritableFileAtSaveAndAtClosing()
-    {
+    void unwritableFileAtSaveAndAtClosing() {
         // A folder where the file should be stops even root.
         const QString blocked = dir_.filePath("blocked.ini");
         QVERIFY(QDir().mkpath(blocked));
@@ -265,8 +253,7 @@ private slots:
         QVERIFY(QDir(blocked).removeRecursively());
     }
 
-    void restartReadsBackWhatClosingWrote()
-    {
+    void restartReadsBackWhatClosingWrote() {
         // Offscreen windows cannot be closed from outside the program, so the
         // real program runs on a virtual X display with a window manager,
         // which closes it the way its close button does.
@@ -309,8 +296,7 @@ private:
     // Xvfb and openbox for one test, ended by their own handles.
     class Display {
     public:
-        ~Display()
-        {
+        ~Display() {
             for (QProcess* p : {&wm_, &server_}) {
                 if (p->state() != QProcess::NotRunning) {
                     p->terminate();
@@ -321,8 +307,7 @@ private:
             }
         }
 
-        bool start()
-        {
+        bool start() {
             // Xvfb picks a free display itself and writes its number to
             // the -displayfd descriptor once it accepts connections, so the
             // window manager started after that can open it. (The X socket
@@ -352,8 +337,7 @@ private:
         // Starts the program, waits for its window to be shown and settle,
         // and closes it through the window manager. Empty when the program
         // then ended by itself, else what went wrong.
-        QString runAndClose(const QString& program)
-        {
+        QString runAndClose(const QString& program) {
             QProcess app;
             app.setProcessEnvironment(env_);
             app.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -393,9 +377,7 @@ private:
         }
 
     private:
-        template <typename F>
-        static bool waitFor(F condition)
-        {
+        template <typename F> static bool waitFor(F condition) {
             for (int i = 0; i < 100; ++i) {
                 if (condition())
                     return true;
@@ -406,8 +388,7 @@ private:
 
         // Runs a tool to its end (at most 5 s): its exit code, -2 when it
         // had to be killed, and what it printed.
-        int run(const QString& tool, const QStringList& args, QString* printed = nullptr) const
-        {
+        int run(const QString& tool, const QStringList& args, QString* printed = nullptr) const {
             QProcess p;
             p.setProcessEnvironment(env_);
             p.start(tool, args);
@@ -421,8 +402,7 @@ private:
             return p.exitCode();
         }
 
-        QString output(const QString& tool, const QStringList& args) const
-        {
+        QString output(const QString& tool, const QStringList& args) const {
             QString printed;
             run(tool, args, &printed);
             return printed;

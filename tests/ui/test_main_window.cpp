@@ -3,8 +3,8 @@
 // ways out. Every modal box and file dialog is answered through the
 // window's hooks; one that nobody expected fails the test instead of
 // blocking it.
-#include "main.h"
 #include "../file_size_limit.h"
+#include "main.h"
 
 #include "about.h"
 #include "desktop_open.h"
@@ -297,8 +297,7 @@ private slots:
             {"OdnVitEdit", "OdnDiamEdit", "OdnLengthEdit"}};
         for (const auto& chain : chains) {
             for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-                QCOMPARE(find<QWidget>(chain[i])->nextInFocusChain(),
-                         find<QWidget>(chain[i + 1]));
+                QCOMPARE(find<QWidget>(chain[i])->nextInFocusChain(), find<QWidget>(chain[i + 1]));
         }
     }
 
@@ -1251,7 +1250,8 @@ private slots:
                                                      "Width=-2147483648\r\nHeight=-2147483648");
         QTest::newRow("zero size") << QByteArray("Top=10\r\nLeft=10\r\nWidth=0\r\nHeight=0");
         QTest::newRow("negative size") << QByteArray("Top=10\r\nLeft=10\r\nWidth=-5\r\nHeight=-5");
-        QTest::newRow("8000 x 8000") << QByteArray("Top=10\r\nLeft=10\r\nWidth=8000\r\nHeight=8000");
+        QTest::newRow("8000 x 8000")
+            << QByteArray("Top=10\r\nLeft=10\r\nWidth=8000\r\nHeight=8000");
         QTest::newRow("far off, right and below") << QByteArray("Top=5000\r\nLeft=5000\r\n"
                                                                 "Width=570\r\nHeight=402");
         QTest::newRow("far off, left and above") << QByteArray("Top=-3000\r\nLeft=-3000\r\n"
@@ -1270,16 +1270,17 @@ private slots:
 
         const QRect screen = form->screen()->availableGeometry();
         const QRect outer = form->outerBounds();
-        QVERIFY2(screen.contains(outer.topLeft()), qPrintable(QString("at %1, %2")
-                                                                  .arg(outer.left()).arg(outer.top())));
+        QVERIFY2(screen.contains(outer.topLeft()),
+                 qPrintable(QString("at %1, %2").arg(outer.left()).arg(outer.top())));
         QVERIFY(outer.width() <= screen.width() && outer.height() <= screen.height());
         // The window itself and every page are at least what their controls need.
         QVERIFY(form->width() >= form->minimumSizeHint().width());
         QVERIFY(form->height() >= form->minimumSizeHint().height());
         auto* shown = find<QWidget>("TabSheet2");
-        QVERIFY2(shown->width() >= shown->childrenRect().right() + 1
-                     && shown->height() >= shown->childrenRect().bottom() + 1,
-                 qPrintable(QString("the page is %1 x %2").arg(shown->width()).arg(shown->height())));
+        QVERIFY2(
+            shown->width() >= shown->childrenRect().right() + 1 &&
+                shown->height() >= shown->childrenRect().bottom() + 1,
+            qPrintable(QString("the page is %1 x %2").arg(shown->width()).arg(shown->height())));
         // The pages not shown would be given the same size.
         for (const char* name : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet6"}) {
             auto* page = find<QWidget>(name);
@@ -1297,7 +1298,10 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[MainForm]\r\nTop=%1\r\nLeft=%2\r\nWidth=%3\r\nHeight=%4\r\n")
-                    .arg(wanted.top()).arg(wanted.left()).arg(wanted.width()).arg(wanted.height())
+                    .arg(wanted.top())
+                    .arg(wanted.left())
+                    .arg(wanted.width())
+                    .arg(wanted.height())
                     .toLatin1());
         f.close();
         form->openFileDialog = [&](QWidget*, const QString&) { return file; };
