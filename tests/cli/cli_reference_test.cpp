@@ -1,35 +1,15 @@
 // tarvelo-calc --reference: two lines after the unchanged labels, in any
 // separator, and nothing else different.
+#include "run_calc.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-struct Result {
-    std::string out;
-    int status;
-};
-
-Result RunCalc(const std::string& args) {
-    const std::string command = std::string("LC_ALL=C ") + TARVELO_CALC + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    Result r{"", -1};
-    if (!pipe)
-        return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Result = CalcResult;
 
 // The value of "key=" in `text`, which must be the start of a line.
 std::string Value(const std::string& text, const std::string& key) {
@@ -50,8 +30,8 @@ class CliReference : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CliReference, AddsTwoLinesAfterTheSameOutput) {
     const std::string args = GetParam().args;
-    const Result plain = RunCalc(args);
-    const Result withReference = RunCalc(args + " --reference");
+    const Result plain = RunCalc(args, true);
+    const Result withReference = RunCalc(args + " --reference", true);
     EXPECT_EQ(withReference.status, plain.status);
     ASSERT_EQ(withReference.out.compare(0, plain.out.size(), plain.out), 0) << withReference.out;
     const std::string added = withReference.out.substr(plain.out.size());
@@ -89,14 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliReferenceFigures, FormerPageMeetsBrooksConstant) {
     // 331.50 turns with d = 18.2056 mm: 1.6994e-6 x 1.5d x N^2 = 5099.9 uH.
-    const Result r = RunCalc("--reference former");
+    const Result r = RunCalc("--reference former", true);
     EXPECT_EQ(r.status, 0);
     EXPECT_NEAR(std::strtod(Value(r.out, "reference_uH").c_str(), nullptr), 5100, 5100 * 5e-4);
     EXPECT_NEAR(std::strtod(Value(r.out, "deviation_percent").c_str(), nullptr), 0, 0.05);
 }
 
 TEST(CliReferenceFigures, NoFormulaGivesNoDeviation) {
-    const Result r = RunCalc("single OdnDiamEdit=30 OdnLengthEdit=1 --reference");
+    const Result r = RunCalc("single OdnDiamEdit=30 OdnLengthEdit=1 --reference", true);
     EXPECT_EQ(r.status, 4);
     EXPECT_EQ(Value(r.out, "deviation_percent"), "nan");
 }
@@ -104,7 +84,7 @@ TEST(CliReferenceFigures, NoFormulaGivesNoDeviation) {
 // The records' reference_uH and deviation_percent are tested with the other
 // records, in records_test.py.
 TEST(CliReferenceFigures, NothingWhenTheInputIsRejected) {
-    EXPECT_EQ(RunCalc("former REdit=0 --reference").out, "");
+    EXPECT_EQ(RunCalc("former REdit=0 --reference", true).out, "");
 }
 
 } // namespace

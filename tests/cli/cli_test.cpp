@@ -1,39 +1,16 @@
 // The real tarvelo-calc binary: its output, its exit status and its errors.
 #include "case.h"
 
+#include "run_calc.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Result {
-    std::string out;
-    int status;
-};
-
-// Runs tarvelo-calc with `args` (shell words) and LC_ALL=C, stderr merged
-// into the output after stdout when `withErrors`.
-Result RunCalc(const std::string& args, bool withErrors = false) {
-    const std::string command = std::string("LC_ALL=C ") + TARVELO_CALC + " " + args +
-                                (withErrors ? " 2>&1" : " 2>/dev/null");
-    FILE* pipe = popen(command.c_str(), "r");
-    Result r{"", -1};
-    if (!pipe)
-        return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Result = CalcResult;
 
 struct CliCase {
     const char* name;
