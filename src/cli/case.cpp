@@ -84,21 +84,21 @@ std::string Sweep::text(std::size_t i, char separator) const {
     return t;
 }
 
-std::string ParseCase(const std::vector<std::string>& words, char separator, CaseSpec& spec,
+std::string ParseCase(const std::vector<std::string>& words, char separator, CaseRequest& request,
                       bool sweeps) {
-    spec = CaseSpec();
+    request = CaseRequest();
     if (words.empty())
         return "missing PAGE (" + PageIds() + ")";
-    spec.page = calc::FindPage(words[0]);
-    if (!spec.page)
+    request.page = calc::FindPage(words[0]);
+    if (!request.page)
         return "unknown page '" + words[0] + "'";
-    const std::vector<calc::FieldInfo> known = calc::InputFields(*spec.page);
+    const std::vector<calc::FieldInfo> known = calc::InputFields(*request.page);
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "--attenuation") {
-            if (spec.page->id != "former")
+            if (request.page->id != "former")
                 return "--attenuation belongs to the former page";
-            spec.attenuation = true;
+            request.attenuation = true;
             continue;
         }
         if (word.rfind("--", 0) == 0)
@@ -111,41 +111,42 @@ std::string ParseCase(const std::vector<std::string>& words, char separator, Cas
         for (const calc::FieldInfo& f : known)
             isField = isField || f.name == name;
         if (!isField)
-            return "'" + name + "' is not a field of the " + std::string(spec.page->id) + " page";
+            return "'" + name + "' is not a field of the " + std::string(request.page->id) +
+                   " page";
         std::string text = word.substr(eq + 1);
         // A later text of the same field replaces the earlier one, as typing
         // into the same edit twice would.
-        std::size_t index = spec.fields.size();
-        for (std::size_t k = 0; k < spec.fields.size(); ++k)
-            if (spec.fields[k].first == name)
+        std::size_t index = request.fields.size();
+        for (std::size_t k = 0; k < request.fields.size(); ++k)
+            if (request.fields[k].first == name)
                 index = k;
-        if (index == spec.fields.size())
-            spec.fields.emplace_back(std::move(name), std::move(text));
+        if (index == request.fields.size())
+            request.fields.emplace_back(std::move(name), std::move(text));
         else
-            spec.fields[index].second = std::move(text);
+            request.fields[index].second = std::move(text);
     }
     // A colon stands in no number, so a text with one is always meant as a sweep.
-    for (std::size_t k = 0; sweeps && k < spec.fields.size(); ++k) {
-        const auto& [name, text] = spec.fields[k];
+    for (std::size_t k = 0; sweeps && k < request.fields.size(); ++k) {
+        const auto& [name, text] = request.fields[k];
         if (text.find(':') == std::string::npos)
             continue;
         Sweep sweep;
         sweep.field = k;
         if (std::string why = ParseSweep(name, text, separator, sweep); !why.empty())
             return why;
-        if (spec.count > kMaxCases / sweep.count)
+        if (request.count > kMaxCases / sweep.count)
             return "the sweeps give more than " + std::to_string(kMaxCases) + " cases";
-        spec.count *= sweep.count;
-        spec.sweeps.push_back(sweep);
+        request.count *= sweep.count;
+        request.sweeps.push_back(sweep);
     }
     return "";
 }
 
-std::vector<std::pair<std::string, std::string>> ExpandCase(const CaseSpec& spec, std::size_t index,
-                                                            char separator) {
-    std::vector<std::pair<std::string, std::string>> fields = spec.fields;
-    for (std::size_t s = spec.sweeps.size(); s-- > 0;) {
-        const Sweep& sweep = spec.sweeps[s];
+std::vector<std::pair<std::string, std::string>> ExpandCase(const CaseRequest& request,
+                                                            std::size_t index, char separator) {
+    std::vector<std::pair<std::string, std::string>> fields = request.fields;
+    for (std::size_t s = request.sweeps.size(); s-- > 0;) {
+        const Sweep& sweep = request.sweeps[s];
         fields[sweep.field].second = sweep.text(index % sweep.count, separator);
         index /= sweep.count;
     }

@@ -17,7 +17,7 @@ constexpr std::size_t kMaxCases = 1000000;
 
 // FIELD=FROM:TO:STEP (arithmetic) or FIELD=FROM:TO*FACTOR (geometric).
 struct Sweep {
-    std::size_t field = 0; // index into CaseSpec::fields
+    std::size_t field = 0; // index into CaseRequest::fields
     long double from = 0, to = 0, step = 0;
     bool geometric = false;
     std::size_t count = 0;
@@ -25,7 +25,7 @@ struct Sweep {
     std::string text(std::size_t i, char separator) const;
 };
 
-struct CaseSpec {
+struct CaseRequest {
     const calc::PageInfo* page = nullptr;
     bool attenuation = false;
     std::vector<std::pair<std::string, std::string>> fields; // FIELD, TEXT as given, in order
@@ -38,16 +38,16 @@ struct CaseSpec {
 std::string PageIds();
 
 // Reads `words` (PAGE first, then --attenuation and FIELD=TEXT in any order)
-// into `spec`. A text holding a colon is a sweep; its numbers are read with
+// into `request`. A text holding a colon is a sweep; its numbers are read with
 // `separator`. Returns "" or the reason the words are not a case. Without
-// `sweeps` the sweeps' texts are left unread (and the spec without them).
-std::string ParseCase(const std::vector<std::string>& words, char separator, CaseSpec& spec,
+// `sweeps` the sweeps' texts are left unread (and the request without them).
+std::string ParseCase(const std::vector<std::string>& words, char separator, CaseRequest& request,
                       bool sweeps = true);
 
-// The field texts of case `index` of the expansion (0 <= index < spec.count):
+// The field texts of case `index` of the expansion (0 <= index < request.count):
 // the last swept field changes fastest.
-std::vector<std::pair<std::string, std::string>> ExpandCase(const CaseSpec& spec, std::size_t index,
-                                                            char separator);
+std::vector<std::pair<std::string, std::string>> ExpandCase(const CaseRequest& request,
+                                                            std::size_t index, char separator);
 
 // Splits a batch line into words the way a POSIX shell does, without any
 // expansion: blanks separate words, '...' is literal, "..." is literal but

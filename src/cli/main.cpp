@@ -192,12 +192,12 @@ public:
     }
 };
 
-// Writes the records of every case of `spec`.
-void WriteCases(const cli::CaseSpec& spec, long line, char separator, bool reference,
+// Writes the records of every case of `request`.
+void WriteCases(const cli::CaseRequest& request, long line, char separator, bool reference,
                 cli::RecordWriter& writer, cli::Outcome& outcome, Output& output) {
-    for (std::size_t i = 0; i < spec.count; ++i) {
-        cli::RunCase(*spec.page, spec.attenuation, cli::ExpandCase(spec, i, separator), separator,
-                     outcome, reference);
+    for (std::size_t i = 0; i < request.count; ++i) {
+        cli::RunCase(*request.page, request.attenuation, cli::ExpandCase(request, i, separator),
+                     separator, outcome, reference);
         writer.write({line, &outcome});
         output.flushIfFull();
     }
@@ -207,7 +207,7 @@ void WriteCases(const cli::CaseSpec& spec, long line, char separator, bool refer
 // the next is read, so memory stays flat however many lines come.
 int RunBatch(char separator, bool reference, cli::RecordWriter& writer, Output& output) {
     cli::Outcome outcome;
-    cli::CaseSpec spec;
+    cli::CaseRequest request;
     std::vector<std::string> words;
     std::string pending; // bytes read, not yet a whole line
     char chunk[1 << 16];
@@ -246,9 +246,9 @@ int RunBatch(char separator, bool reference, cli::RecordWriter& writer, Output& 
         if (why.empty() && words.empty())
             continue; // blank, or a comment
         if (why.empty())
-            why = cli::ParseCase(words, separator, spec);
+            why = cli::ParseCase(words, separator, request);
         if (why.empty()) {
-            WriteCases(spec, line, separator, reference, writer, outcome, output);
+            WriteCases(request, line, separator, reference, writer, outcome, output);
         } else {
             outcome.page = nullptr;
             outcome.attenuation = false;
@@ -297,8 +297,8 @@ int main(int argc, char** argv) {
     // An error in the case words before an option is reported before the
     // option's own, as the words come in order.
     auto earlier = [&words, &separator]() {
-        cli::CaseSpec spec;
-        return words.empty() ? std::string() : cli::ParseCase(words, separator, spec, false);
+        cli::CaseRequest request;
+        return words.empty() ? std::string() : cli::ParseCase(words, separator, request, false);
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -361,33 +361,33 @@ int main(int argc, char** argv) {
         return RunBatch(separator, reference, *writer, output);
     }
 
-    cli::CaseSpec spec;
-    if (const std::string why = cli::ParseCase(words, separator, spec); !why.empty())
+    cli::CaseRequest request;
+    if (const std::string why = cli::ParseCase(words, separator, request); !why.empty())
         return UsageError(why);
-    if (format == Format::Plain && !spec.sweeps.empty())
+    if (format == Format::Plain && !request.sweeps.empty())
         return UsageError("a sweep gives many cases: add --json or --csv");
 
     cli::Outcome outcome;
     if (format == Format::Plain) {
-        cli::RunCase(*spec.page, spec.attenuation, spec.fields, separator, outcome);
+        cli::RunCase(*request.page, request.attenuation, request.fields, separator, outcome);
         if (outcome.status == cli::Status::Error)
             std::cerr << outcome.message << "\n";
         for (const std::string& m : outcome.memory.messages)
             std::cerr << m << "\n";
         if (outcome.status == cli::Status::Ok || outcome.status == cli::Status::NoValue)
-            for (const calc::LabelInfo& l : spec.page->results)
+            for (const calc::LabelInfo& l : request.page->results)
                 std::cout << outcome.memory.caption(l.name) << "\n";
         if (reference &&
             (outcome.status == cli::Status::Ok || outcome.status == cli::Status::NoValue))
-            PrintReference(spec.page->id, outcome.memory);
+            PrintReference(request.page->id, outcome.memory);
         return CaseExit(outcome.status);
     }
 
     const auto writer = format == Format::Json
                             ? cli::MakeJsonWriter(output.buffer, false, reference)
-                            : cli::MakeCsvWriter(output.buffer, false, {spec.page}, reference);
+                            : cli::MakeCsvWriter(output.buffer, false, {request.page}, reference);
     writer->begin();
-    WriteCases(spec, 0, separator, reference, *writer, outcome, output);
+    WriteCases(request, 0, separator, reference, *writer, outcome, output);
     output.flush();
-    return spec.sweeps.empty() ? CaseExit(outcome.status) : Ok;
+    return request.sweeps.empty() ? CaseExit(outcome.status) : Ok;
 }

@@ -190,19 +190,19 @@ class SweepTest : public ::testing::TestWithParam<SweepCase> {};
 
 TEST_P(SweepTest, ExpandsIntoOneCaseAValue) {
     const SweepCase& c = GetParam();
-    cli::CaseSpec spec;
-    const std::string why = cli::ParseCase(c.words, c.separator, spec);
+    cli::CaseRequest request;
+    const std::string why = cli::ParseCase(c.words, c.separator, request);
     if (*c.error) {
         EXPECT_EQ(why.rfind(c.error, 0), 0u) << why;
         return;
     }
     ASSERT_EQ(why, "");
     std::vector<std::string> got;
-    for (std::size_t i = 0; i < spec.count; ++i) {
+    for (std::size_t i = 0; i < request.count; ++i) {
         std::string joined;
-        for (const cli::Sweep& s : spec.sweeps)
-            joined +=
-                (joined.empty() ? "" : "|") + cli::ExpandCase(spec, i, c.separator)[s.field].second;
+        for (const cli::Sweep& s : request.sweeps)
+            joined += (joined.empty() ? "" : "|") +
+                      cli::ExpandCase(request, i, c.separator)[s.field].second;
         got.push_back(joined);
     }
     EXPECT_EQ(got, c.cases);
@@ -279,11 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SweepBound, AMillionCasesIsAllowed) {
-    cli::CaseSpec spec;
-    ASSERT_EQ(cli::ParseCase({"single", "OdnVitEdit=1:1000:1", "OdnDiamEdit=1:1000:1"}, '.', spec),
-              "");
-    EXPECT_EQ(spec.count, cli::kMaxCases);
-    EXPECT_EQ(cli::ExpandCase(spec, cli::kMaxCases - 1, '.')[1].second, "1000");
+    cli::CaseRequest request;
+    ASSERT_EQ(
+        cli::ParseCase({"single", "OdnVitEdit=1:1000:1", "OdnDiamEdit=1:1000:1"}, '.', request),
+        "");
+    EXPECT_EQ(request.count, cli::kMaxCases);
+    EXPECT_EQ(cli::ExpandCase(request, cli::kMaxCases - 1, '.')[1].second, "1000");
 }
 
 } // namespace

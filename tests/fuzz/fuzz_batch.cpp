@@ -52,16 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the quoted words split differently", line);
 
     for (const char separator : {'.', ','}) {
-        cli::CaseSpec spec;
-        if (!cli::ParseCase(words, separator, spec).empty())
+        cli::CaseRequest request;
+        if (!cli::ParseCase(words, separator, request).empty())
             continue;
-        if (spec.count < 1 || spec.count > cli::kMaxCases)
+        if (request.count < 1 || request.count > cli::kMaxCases)
             Fail("a case count out of bounds", line);
-        for (const std::size_t index : {std::size_t(0), spec.count / 2, spec.count - 1}) {
-            const auto fields = cli::ExpandCase(spec, index, separator);
-            if (fields.size() != spec.fields.size())
+        for (const std::size_t index : {std::size_t(0), request.count / 2, request.count - 1}) {
+            const auto fields = cli::ExpandCase(request, index, separator);
+            if (fields.size() != request.fields.size())
                 Fail("the expansion lost a field", line);
-            for (const cli::Sweep& s : spec.sweeps) {
+            for (const cli::Sweep& s : request.sweeps) {
                 const std::string& text = fields[s.field].second;
                 try {
                     (void)calc::ParseNumber(text, separator);
@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         cli::Outcome outcome;
-        cli::RunCase(*spec.page, spec.attenuation, cli::ExpandCase(spec, 0, separator), separator,
-                     outcome);
+        cli::RunCase(*request.page, request.attenuation, cli::ExpandCase(request, 0, separator),
+                     separator, outcome);
         std::string out;
         cli::MakeJsonWriter(out, true)->write({1, &outcome});
         if (out.empty() || out.front() != '{' || out.back() != '\n')
