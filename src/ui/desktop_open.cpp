@@ -1,5 +1,7 @@
 #include "desktop_open.h"
 
+#include "modal_answers.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -9,24 +11,15 @@ namespace tarvelo {
 
 namespace {
 
-DesktopOpener& CurrentOpener() {
-    static DesktopOpener opener;
-    return opener;
-}
-
 const QLatin1String kHelpDocument("index.html");
 
 } // namespace
-
-void SetDesktopOpener(DesktopOpener opener) {
-    CurrentOpener() = std::move(opener);
-}
 
 bool OpenWithDesktop(const QUrl& url) {
     // Nobody is told: a missing file, a desktop without a browser or mail
     // program, or a throwing opener all end here without a word.
     try {
-        if (const DesktopOpener& opener = CurrentOpener()) {
+        if (const auto& opener = ModalAnswers().openUrl) {
             opener(url);
             return true;
         }

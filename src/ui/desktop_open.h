@@ -5,19 +5,11 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 namespace tarvelo {
 
-// Opens a URL; an opener that cannot open it throws.
-using DesktopOpener = std::function<void(const QUrl&)>;
-
-// Replaces the opener (tests record the URLs instead of launching programs);
-// an empty opener restores the default, QDesktopServices::openUrl.
-void SetDesktopOpener(DesktopOpener opener);
-
 // Opens `url` with the user's default application. Never reports a failure
-// to the user; returns whether the desktop took the URL.
+// to the user; returns whether the desktop took the URL. Asked through
+// ModalAnswers().openUrl when it is set.
 bool OpenWithDesktop(const QUrl& url);
 
 // "Kvelmo.chm" in the current working directory, where the help command

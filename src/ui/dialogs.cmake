@@ -1,9 +1,11 @@
-# The winding-parameters dialog, the About box, the desktop opener, Qt's
+# The winding-parameters dialog, the About box, the desktop opener, the
+# answers to modal windows (modal_answers.h), Qt's
 # Russian texts and the program icon (":/tarvelo/icon.svg", also the main window's icon).
 add_library(tarvelo_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/param.cpp
   ${CMAKE_CURRENT_LIST_DIR}/about.cpp
   ${CMAKE_CURRENT_LIST_DIR}/desktop_open.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/modal_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_owner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/qt_translations.cpp)

@@ -48,13 +48,6 @@ TAboutForm* AboutForm = nullptr;
 
 namespace tarvelo {
 
-namespace {
-MessageBoxRunner& Runner() {
-    static MessageBoxRunner runner;
-    return runner;
-}
-} // namespace
-
 QString ApplicationTitle() {
     return ApplicationTitleFor(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
@@ -67,10 +60,6 @@ QString ApplicationTitleFor(const QString& programFileName) {
     return name.left(1) + name.mid(1).toLower();
 }
 
-void SetMessageBoxRunner(MessageBoxRunner runner) {
-    Runner() = std::move(runner);
-}
-
 void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
     // A message raised while a dialog is up (the recalculations of the
     // winding-parameters dialog's OK) belongs over that dialog.
@@ -78,8 +67,8 @@ void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon
         parent = modal;
     QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
-    if (Runner())
-        Runner()(box);
+    if (const auto& answer = ModalAnswers().messageBox)
+        answer(box);
     else
         box.exec();
 }
@@ -628,8 +617,8 @@ void TMainForm::N7Click(QObject*) {
 void TMainForm::N8Click(QObject*) {
     const QString filter = object("SaveDialog1")->property("filter").toString();
     QString chosen;
-    if (saveFileDialog) {
-        chosen = saveFileDialog(this, filter);
+    if (const auto& answer = tarvelo::ModalAnswers().saveFile) {
+        chosen = answer(this, filter);
     } else {
         QFileDialog dialog(this, QString(), QString(), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -648,8 +637,8 @@ void TMainForm::N8Click(QObject*) {
 void TMainForm::N9Click(QObject*) {
     const QString filter = object("OpenDialog1")->property("filter").toString();
     QString chosen;
-    if (openFileDialog) {
-        chosen = openFileDialog(this, filter);
+    if (const auto& answer = tarvelo::ModalAnswers().openFile) {
+        chosen = answer(this, filter);
     } else {
         // The chosen file need not exist: a save dialog's file mode would ask
         // about overwriting, so use an open dialog that accepts any name.
@@ -683,7 +672,7 @@ void TMainForm::N14Click(QObject*) {
     try {
         // The print dialog offers as many pages as the inner page control has.
         const int pages = static_cast<QTabWidget*>(widget("PageControl1"))->count();
-        tarvelo::PrintWindowSnapshot(this, printer(), pages, printDialog);
+        tarvelo::PrintWindowSnapshot(this, printer(), pages, tarvelo::ModalAnswers().print);
     } catch (...) {
         // A printer a failed job has left behind may stay failed: the next
         // print starts with a fresh one, set up as the user chose.

@@ -12,6 +12,7 @@
 
 #include "coil_page.h"
 #include "components.h"
+#include "modal_answers.h"
 #include "save_ini.h"
 
 #include <QMainWindow>
@@ -49,12 +50,8 @@ namespace tarvelo {
 QString ApplicationTitle();
 QString ApplicationTitleFor(const QString& programFileName);
 
-// Shows a message box modally. Tests replace the runner to answer boxes in
-// advance; the default runs box.exec().
-using MessageBoxRunner = std::function<void(QMessageBox& box)>;
-void SetMessageBoxRunner(MessageBoxRunner runner);
-
-// A modal box with one OK button, captioned with the application's title.
+// A modal box with one OK button, captioned with the application's title,
+// shown through ModalAnswers().messageBox when it is set.
 void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon);
 // The error box: Critical icon; a full stop is added when the message's last
 // character sorts after '.'.
@@ -136,20 +133,12 @@ public:
     void setOuterHeight(int height) override;
     const tarvelo::ComponentList& components() const override;
 
-    // The file dialogs of "Открыть" and "Сохранить как...": each returns the
-    // chosen path, or an empty string when the user cancelled. Replaceable,
-    // so that tests answer them in advance.
-    std::function<QString(QWidget* parent, const QString& filter)> openFileDialog;
-    std::function<QString(QWidget* parent, const QString& filter)> saveFileDialog;
     // Called after every label write of a calculation (observers, the
     // start-up benchmark).
     std::function<void(std::string_view label, const std::string& caption)> onCaptionWritten;
     // Called with each page's record after its labels are written (the
     // reference tooltips keep it).
     std::function<void(std::string_view page, const calc::TCoilRec& rec)> onResultsKept;
-    // The print dialog of "Печать" (the standard one when empty); returns
-    // whether the user confirmed.
-    std::function<bool(QPrinter& printer, QWidget* parent)> printDialog;
     // Where "Файл помощи" finds the help document (tarvelo::FindHelpDocument
     // when empty); an empty path means there is none.
     std::function<QString()> helpDocument;

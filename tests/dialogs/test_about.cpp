@@ -4,6 +4,7 @@
 #include "about.h"
 #include "about_settings.h"
 #include "desktop_open.h"
+#include "modal_answers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -53,7 +54,9 @@ private:
 
 void TestAboutForm::init() {
     m_opened.clear();
-    tarvelo::SetDesktopOpener([this](const QUrl& url) { m_opened << url; });
+    tarvelo::ModalAnswers() = tarvelo::Modals::Refusing(
+        [](const QString& window) { QFAIL(qPrintable(QStringLiteral("unexpected ") + window)); });
+    tarvelo::ModalAnswers().openUrl = [this](const QUrl& url) { m_opened << url; };
     m_main = std::make_unique<QWidget>();
     m_main->setWindowTitle("Tarvelo - 1.02 beta");
     m_about = std::make_unique<TAboutForm>(m_main.get());
@@ -62,7 +65,6 @@ void TestAboutForm::init() {
 void TestAboutForm::cleanup() {
     m_about.reset();
     m_main.reset();
-    tarvelo::SetDesktopOpener({});
 }
 
 void TestAboutForm::oneLineAtEveryShowing() {
@@ -364,7 +366,7 @@ void TestAboutForm::helpDocumentBesideTheProgram() {
 }
 
 void TestAboutForm::openerFailuresStaySilent() {
-    tarvelo::SetDesktopOpener([](const QUrl&) { throw std::runtime_error("no browser"); });
+    tarvelo::ModalAnswers().openUrl = [](const QUrl&) { throw std::runtime_error("no browser"); };
     QVERIFY(!tarvelo::OpenWithDesktop(QUrl("https://tarvelo.example.org/")));
     m_about->show();
     QTest::mouseClick(m_about->Label1, Qt::LeftButton, {}, QPoint(2, 2));

@@ -88,12 +88,13 @@ class TestSettingsWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        // A message box the test did not expect is recorded, not shown.
-        tarvelo::SetMessageBoxRunner([this](QMessageBox& box) { boxes_ << box.text(); });
-    }
-
     void init() {
+        // A message box is recorded, not shown; any other window the test
+        // does not answer fails it.
+        tarvelo::ModalAnswers() = tarvelo::Modals::Refusing([](const QString& window) {
+            QFAIL(qPrintable(QStringLiteral("unexpected ") + window));
+        });
+        tarvelo::ModalAnswers().messageBox = [this](QMessageBox& box) { boxes_ << box.text(); };
         QVERIFY(dir_.isValid());
         QFile::remove(besideProgram());
         boxes_.clear();
@@ -164,7 +165,7 @@ private slots:
             formerRuns += label == "WLabel";
             singleRuns += label == "IndOdnosl";
         };
-        w.openFileDialog = [&](QWidget*, const QString&) { return path; };
+        tarvelo::ModalAnswers().openFile = [&](QWidget*, const QString&) { return path; };
         w.N9Click();
         QCOMPARE(formerRuns, former);
         QCOMPARE(singleRuns, single);
@@ -185,7 +186,7 @@ private slots:
         QFile::remove(saved);
         TMainForm w;
         QString filter;
-        w.saveFileDialog = [&](QWidget*, const QString& f) {
+        tarvelo::ModalAnswers().saveFile = [&](QWidget*, const QString& f) {
             filter = f;
             return dir_.filePath(typed);
         };
@@ -204,8 +205,8 @@ private slots:
 
     void cancelledDialogsChangeNothing() {
         TMainForm w;
-        w.saveFileDialog = [](QWidget*, const QString&) { return QString(); };
-        w.openFileDialog = [](QWidget*, const QString&) { return QString(); };
+        tarvelo::ModalAnswers().saveFile = [](QWidget*, const QString&) { return QString(); };
+        tarvelo::ModalAnswers().openFile = [](QWidget*, const QString&) { return QString(); };
         w.N8Click();
         w.N9Click();
         QCOMPARE(IniName(), besideProgram());
@@ -219,7 +220,7 @@ private slots:
         const QString other = dir_.filePath("new.ini");
         QFile::remove(other);
         TMainForm w;
-        w.openFileDialog = [&](QWidget*, const QString&) { return other; };
+        tarvelo::ModalAnswers().openFile = [&](QWidget*, const QString&) { return other; };
         w.N9Click();
         for (const char* name : {"LInEdit", "REdit", "IsoEdit", "PlotnEdit", "OdnLengthEdit"})
             QCOMPARE(edit(w, name)->text(), QStringLiteral("-1"));
@@ -234,7 +235,9 @@ private slots:
         const QString blocked = dir_.filePath("blocked.ini");
         QVERIFY(QDir().mkpath(blocked));
         TMainForm w;
-        w.saveFileDialog = [&](QWidget*, const QString&) { return dir_.filePath("blocked"); };
+        tarvelo::ModalAnswers().saveFile = [&](QWidget*, const QString&) {
+            return dir_.filePath("blocked");
+        };
         try {
             w.N8Click();
             QFAIL("no error");

@@ -116,18 +116,6 @@ private:
                 calculations << it->second;
             ++writes[std::string(label)];
         };
-        form->openFileDialog = [this](QWidget*, const QString&) {
-            unexpected << QStringLiteral("open dialog");
-            return QString();
-        };
-        form->saveFileDialog = [this](QWidget*, const QString&) {
-            unexpected << QStringLiteral("save dialog");
-            return QString();
-        };
-        form->printDialog = [this](QPrinter&, QWidget*) {
-            unexpected << QStringLiteral("print dialog");
-            return false;
-        };
     }
     void showForm() {
         form->show();
@@ -144,14 +132,17 @@ private slots:
         QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
         QFile::remove(QCoreApplication::applicationDirPath() +
                       QStringLiteral("/test_main_window.ini"));
-        tarvelo::SetMessageBoxRunner([this](QMessageBox& box) {
+    }
+    void init() {
+        // A window the test does not answer is recorded and cancelled.
+        tarvelo::ModalAnswers() =
+            tarvelo::Modals::Refusing([this](const QString& window) { unexpected << window; });
+        tarvelo::ModalAnswers().messageBox = [this](QMessageBox& box) {
             boxes.push_back({box.icon(), box.windowTitle(), box.text(), int(box.buttons().size()),
                              box.parentWidget()});
             if (boxes.size() > expectedBoxes.size())
                 unexpected << QStringLiteral("message box: ") + box.text();
-        });
-    }
-    void init() {
+        };
         QLocale::setDefault(QLocale(QLocale::Russian));
         dir = std::make_unique<QTemporaryDir>();
         calculations.clear();
@@ -681,11 +672,11 @@ private slots:
         QApplication::setActiveWindow(form.get());
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         int opens = 0, prints = 0;
-        form->openFileDialog = [&](QWidget*, const QString& filter) {
+        tarvelo::ModalAnswers().openFile = [&](QWidget*, const QString& filter) {
             ++opens;
             return filter == QLatin1String("*.ini") ? QString() : QStringLiteral("wrong filter");
         };
-        form->printDialog = [&](QPrinter&, QWidget*) {
+        tarvelo::ModalAnswers().print = [&](QPrinter&, QWidget*) {
             ++prints;
             return false;
         };
@@ -814,7 +805,7 @@ private slots:
         QString target = full;
         QStringList offered;
         QList<QPageLayout::Orientation> orientations;
-        form->printDialog = [&](QPrinter& printer, QWidget*) {
+        tarvelo::ModalAnswers().print = [&](QPrinter& printer, QWidget*) {
             offered << printer.outputFileName();
             orientations << printer.pageLayout().orientation();
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -850,7 +841,7 @@ private slots:
         const QString other =
             dir->filePath(QStringLiteral("other")); // ".ini" comes from SetIniName
         QString saveFilter, openFilter;
-        form->saveFileDialog = [&](QWidget*, const QString& filter) {
+        tarvelo::ModalAnswers().saveFile = [&](QWidget*, const QString& filter) {
             saveFilter = filter;
             return other;
         };
@@ -861,13 +852,13 @@ private slots:
         QVERIFY(QFile::exists(other + QStringLiteral(".ini")));
 
         // Cancelling a dialog changes nothing.
-        form->openFileDialog = [](QWidget*, const QString&) { return QString(); };
+        tarvelo::ModalAnswers().openFile = [](QWidget*, const QString&) { return QString(); };
         find<QLineEdit>("OdnVitEdit")->setText(QStringLiteral("3"));
         find<QAction>("N9")->trigger();
         QCOMPARE(find<QLineEdit>("OdnVitEdit")->text(), QStringLiteral("3"));
 
         tarvelo::SetIniName(iniPath());
-        form->openFileDialog = [&](QWidget*, const QString& filter) {
+        tarvelo::ModalAnswers().openFile = [&](QWidget*, const QString& filter) {
             openFilter = filter;
             return other + QStringLiteral(".ini");
         };
@@ -1092,7 +1083,7 @@ private slots:
         QApplication::setActiveWindow(form.get());
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QList<QUrl> opened;
-        tarvelo::SetDesktopOpener([&](const QUrl& u) { opened << u; });
+        tarvelo::ModalAnswers().openUrl = [&](const QUrl& u) { opened << u; };
         auto* outer = find<QTabWidget>("PageControl2");
         const char* edits[] = {"VitLEdit", "OdnVitEdit"};
         for (int i = 0; i < 2; ++i) {
@@ -1108,7 +1099,6 @@ private slots:
         }
         opened.clear();
         find<QAction>("N13")->trigger();
-        tarvelo::SetDesktopOpener({});
         QVERIFY(QDir::setCurrent(before));
         QCOMPARE(opened, QList<QUrl>{url});
     }
@@ -1126,17 +1116,16 @@ private slots:
         const QUrl chm = tarvelo::HelpFileUrl();
         QList<QUrl> opened;
         bool chmViewer = true;
-        tarvelo::SetDesktopOpener([&](const QUrl& u) {
+        tarvelo::ModalAnswers().openUrl = [&](const QUrl& u) {
             opened << u;
             if (u == chm && !chmViewer)
                 throw std::runtime_error("no viewer for this file type");
-        });
+        };
         find<QAction>("N13")->trigger();
         const QList<QUrl> withViewer = opened;
         opened.clear();
         chmViewer = false;
         find<QAction>("N13")->trigger();
-        tarvelo::SetDesktopOpener({});
         QVERIFY(QDir::setCurrent(before));
         QCOMPARE(chm.toLocalFile(), QFileInfo(chmFile).absoluteFilePath());
         QCOMPARE(withViewer, QList<QUrl>{chm});
@@ -1151,10 +1140,9 @@ private slots:
         QVERIFY(QDir::setCurrent(cwd.path()));
         form->helpDocument = [] { return QString(); };
         QList<QUrl> opened;
-        tarvelo::SetDesktopOpener([&](const QUrl& u) { opened << u; });
+        tarvelo::ModalAnswers().openUrl = [&](const QUrl& u) { opened << u; };
         expectedBoxes.push_back({});
         find<QAction>("N13")->trigger();
-        tarvelo::SetDesktopOpener({});
         QVERIFY(QDir::setCurrent(before));
         QCOMPARE(opened, QList<QUrl>());
         QCOMPARE(boxes.size(), std::size_t(1));
@@ -1265,7 +1253,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[MainForm]\r\n" + bounds + "\r\n");
         f.close();
-        form->openFileDialog = [&](QWidget*, const QString&) { return file; };
+        tarvelo::ModalAnswers().openFile = [&](QWidget*, const QString&) { return file; };
         find<QAction>("N9")->trigger();
 
         const QRect screen = form->screen()->availableGeometry();
@@ -1304,7 +1292,7 @@ private slots:
                     .arg(wanted.height())
                     .toLatin1());
         f.close();
-        form->openFileDialog = [&](QWidget*, const QString&) { return file; };
+        tarvelo::ModalAnswers().openFile = [&](QWidget*, const QString&) { return file; };
         find<QAction>("N9")->trigger();
         QCOMPARE(form->outerBounds(), wanted);
     }

@@ -69,11 +69,11 @@ class TestReferenceTooltip : public QObject {
 private slots:
     void initTestCase() {
         QFile::remove(QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
-        tarvelo::SetMessageBoxRunner([](QMessageBox& box) {
-            QFAIL(qPrintable(QStringLiteral("unexpected message box: ") + box.text()));
-        });
     }
     void init() {
+        tarvelo::ModalAnswers() = tarvelo::Modals::Refusing([](const QString& window) {
+            QFAIL(qPrintable(QStringLiteral("unexpected ") + window));
+        });
         QLocale::setDefault(QLocale(QLocale::Russian));
         dir = std::make_unique<QTemporaryDir>();
         tarvelo::SetIniName(dir->filePath(QStringLiteral("settings.ini")));

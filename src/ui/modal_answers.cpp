@@ -1,0 +1,36 @@
+#include "modal_answers.h"
+
+#include <QMessageBox>
+#include <QUrl>
+
+namespace tarvelo {
+
+Modals& ModalAnswers() {
+    static Modals answers;
+    return answers;
+}
+
+Modals Modals::Refusing(std::function<void(const QString& window)> unexpected) {
+    Modals m;
+    m.messageBox = [unexpected](QMessageBox& box) {
+        unexpected(QStringLiteral("message box: ") + box.text());
+    };
+    m.openFile = [unexpected](QWidget*, const QString&) {
+        unexpected(QStringLiteral("open dialog"));
+        return QString();
+    };
+    m.saveFile = [unexpected](QWidget*, const QString&) {
+        unexpected(QStringLiteral("save dialog"));
+        return QString();
+    };
+    m.print = [unexpected](QPrinter&, QWidget*) {
+        unexpected(QStringLiteral("print dialog"));
+        return false;
+    };
+    m.openUrl = [unexpected](const QUrl& url) {
+        unexpected(QStringLiteral("open URL ") + url.toString());
+    };
+    return m;
+}
+
+} // namespace tarvelo
