@@ -3,14 +3,13 @@
 // inductances from the start text to ones the stepwise search took minutes
 // and days for.
 #include "main.h"
+#include "shown_window_main.h"
 
 #include "calculations.h"
 #include "memory_page.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -48,20 +47,5 @@ BENCHMARK(BM_WindowSearch)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TMainForm form;
-    form.show();
-    // Let the first showing's calculation run before measuring.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 100)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOverShownWindow(argc, argv);
 }

@@ -3,13 +3,13 @@
 // its result label, which then computes the model afresh. Their difference
 // is what asking for the tooltip costs; it must stay below 5 ms.
 #include "main.h"
+#include "shown_window_main.h"
 
 #include "calculations.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHelpEvent>
 #include <QToolTip>
 #include <QWidget>
@@ -53,19 +53,5 @@ BENCHMARK(BM_WindowRecalculationAndTooltip)->DenseRange(0, 3)->Unit(benchmark::k
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TMainForm form;
-    form.show();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 100)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksOverShownWindow(argc, argv);
 }
