@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang clang-format libclang-rt-14-dev
+  clang clang-format-14 libclang-rt-14-dev
   # running and testing the window
   qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
   xvfb openbox xdotool wmctrl x11-utils imagemagick poppler-utils
