@@ -2,7 +2,7 @@
 // labels) against the engine on a page held in memory, for required
 // inductances from the start text to ones the stepwise search took minutes
 // and days for.
-#include "main.h"
+#include "main_window.h"
 #include "shown_window_main.h"
 
 #include "calculations.h"

@@ -2,7 +2,7 @@
 // keystroke path) alone, and the recalculation followed by the tooltip over
 // its result label, which then computes the model afresh. Their difference
 // is what asking for the tooltip costs; it must stay below 5 ms.
-#include "main.h"
+#include "main_window.h"
 #include "shown_window_main.h"
 
 #include "calculations.h"

@@ -4,7 +4,7 @@
 // MainForm.
 #pragma once
 
-#include "main.h"
+#include "main_window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // parent, and records the component list the settings file reads and writes.
 // The rows hold where a control goes and what it does; the captions and start
 // texts of the pages' controls come from the page catalogue (pages.h), by name.
-#include "main.h"
+#include "main_window.h"
 
 #include "pages.h"
 

@@ -2,7 +2,7 @@
 // settings while it is built, the winding-parameters dialog copies the
 // hidden fields from it), the event loop shows the main window, and at the
 // end the forms are destroyed without saving.
-#include "main.h"
+#include "main_window.h"
 
 #include "pages.h"
 

@@ -1,6 +1,6 @@
 #include "reference_tooltip.h"
 
-#include "main.h"
+#include "main_window.h"
 
 #include "coil_rec.h"
 #include "pages.h"

@@ -1,9 +1,9 @@
 # The main window (library tarvelo_window, shared by the program, the tests
 # and the benchmarks), its drawings, and the tarvelo executable.
 add_library(tarvelo_window STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_controls.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/main.h
+  ${CMAKE_CURRENT_LIST_DIR}/main_window.h
   ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.h
   ${CMAKE_CURRENT_LIST_DIR}/window_bounds.cpp

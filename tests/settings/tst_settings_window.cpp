@@ -1,6 +1,6 @@
 // The main window's use of the settings file: start-up loading, the File
 // menu's commands, closing, and a restart of the real program.
-#include "main.h"
+#include "main_window.h"
 #include "test_files.h"
 
 #include "ini_file.h"

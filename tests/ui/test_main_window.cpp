@@ -4,7 +4,7 @@
 // window's hooks; one that nobody expected fails the test instead of
 // blocking it.
 #include "../file_size_limit.h"
-#include "main.h"
+#include "main_window.h"
 
 #include "about.h"
 #include "desktop_open.h"

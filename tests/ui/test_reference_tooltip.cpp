@@ -1,7 +1,7 @@
 // The reference model in the main window's tooltips, on the offscreen
 // platform: the figure of the page's coil over its result group and its
 // inductance or turns label, and a new figure once the page recalculates.
-#include "main.h"
+#include "main_window.h"
 
 #include "calculations.h"
 #include "memory_page.h"
