@@ -265,178 +265,201 @@ void TMainForm::renderDrawings() {
     }
 }
 
+// The controls in the order of the table, then what ties them together.
 void TMainForm::buildControls() {
+    buildClientArea();
+    for (const ControlRow& entry : ControlTable())
+        addControl(entry);
+    renderDrawings();
+    nameEditsByCaptions();
+    orderKeyboardFocus();
+    keepPagesAroundControls();
+    showStartPages();
+}
+
+// A column under the menu bar: the strip of Panel1, then the outer pages.
+void TMainForm::buildClientArea() {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("MainFormClient"));
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     setCentralWidget(central);
+}
 
-    for (const ControlRow& entry : ControlTable()) {
-        const QString name = QString::fromUtf8(entry.name);
-        const QString text = RowText(entry);
-        QObject* parentObject = entry.parent ? object(entry.parent) : nullptr;
-        auto* parentWidget = qobject_cast<QWidget*>(parentObject);
-        QObject* created = nullptr;
-        tarvelo::Component component{name, tarvelo::ComponentKind::Other, nullptr, {}};
+// Creates the row's control under its parent, names it, and appends it to
+// the component list.
+void TMainForm::addControl(const ControlRow& entry) {
+    const QString name = QString::fromUtf8(entry.name);
+    const QString text = RowText(entry);
+    QObject* parentObject = entry.parent ? object(entry.parent) : nullptr;
+    auto* parentWidget = qobject_cast<QWidget*>(parentObject);
+    QWidget* central = centralWidget();
+    auto* column = static_cast<QVBoxLayout*>(central->layout());
+    QObject* created = nullptr;
+    tarvelo::Component component{name, tarvelo::ComponentKind::Other, nullptr, {}};
 
-        switch (entry.kind) {
-        case Kind::Panel: {
-            auto* panel = new QFrame(central);
-            panel->setFixedHeight(17);
-            panel->setFrameShape(QFrame::NoFrame);
-            column->addWidget(panel);
-            created = panel;
-            break;
+    switch (entry.kind) {
+    case Kind::Panel: {
+        auto* panel = new QFrame(central);
+        panel->setFixedHeight(17);
+        panel->setFrameShape(QFrame::NoFrame);
+        column->addWidget(panel);
+        created = panel;
+        break;
+    }
+    case Kind::PageControl: {
+        auto* pages = new QTabWidget(parentWidget ? parentWidget : central);
+        if (parentWidget) {
+            auto* fill = new QVBoxLayout(parentWidget);
+            fill->setContentsMargins(2, 2, 2, 2);
+            fill->addWidget(pages);
+        } else {
+            column->addWidget(pages, 1);
         }
-        case Kind::PageControl: {
-            auto* pages = new QTabWidget(parentWidget ? parentWidget : central);
-            if (parentWidget) {
-                auto* fill = new QVBoxLayout(parentWidget);
-                fill->setContentsMargins(2, 2, 2, 2);
-                fill->addWidget(pages);
-            } else {
-                column->addWidget(pages, 1);
-            }
-            created = pages;
-            break;
+        created = pages;
+        break;
+    }
+    case Kind::TabSheet: {
+        auto* pages = qobject_cast<QTabWidget*>(parentObject);
+        auto* page = new QWidget;
+        page->setObjectName(name);
+        page->setAccessibleName(text); // screen readers name the page after its tab
+        pages->addTab(page, text);
+        if (entry.handler) {
+            m_showHandlers.emplace(page, entry.handler);
+            page->installEventFilter(this);
         }
-        case Kind::TabSheet: {
-            auto* pages = qobject_cast<QTabWidget*>(parentObject);
-            auto* page = new QWidget;
-            page->setObjectName(name);
-            page->setAccessibleName(text); // screen readers name the page after its tab
-            pages->addTab(page, text);
-            if (entry.handler) {
-                m_showHandlers.emplace(page, entry.handler);
-                page->installEventFilter(this);
-            }
-            if (entry.extra)
-                m_pageOf.emplace(page, calc::FindPage(entry.extra));
-            created = page;
-            break;
-        }
-        case Kind::Image: {
-            auto* image = new QLabel(parentWidget);
-            image->setGeometry(entry.geometry);
-            image->setAccessibleName(text);
-            created = image;
-            break;
-        }
-        case Kind::GroupBox: {
-            auto* group = new QGroupBox(text, parentWidget);
-            group->setGeometry(entry.geometry);
-            component.kind = tarvelo::ComponentKind::GroupBox;
-            created = group;
-            break;
-        }
-        case Kind::Label:
-        case Kind::Result: {
-            auto* label = new QLabel(text, parentWidget);
-            label->setTextFormat(Qt::PlainText);
-            label->setGeometry(entry.geometry);
-            created = label;
-            break;
-        }
-        case Kind::Edit: {
-            auto* edit = new QLineEdit(text, parentWidget);
-            edit->setGeometry(entry.geometry);
-            // The hidden winding parameters are never shown, so screen
-            // readers must not list them either (they did, under the group
-            // box's caption). Qt's accessibility leaves out a widget that is
-            // a window of its own, and one never shown has no window on the
-            // screen: so they are made windows, still children of the group
-            // (found by name, destroyed with the form).
-            if (entry.flags & Hidden)
-                edit->setWindowFlag(Qt::Window);
-            if (entry.flags & KeyFilter)
-                edit->installEventFilter(this);
-            const Handler handler = entry.handler;
-            // Connected after the start text is set, so building fires nothing.
-            // textChanged comes synchronously from inside setText and only when
-            // the text really changes.
-            connect(edit, &QLineEdit::textChanged, this,
-                    [this, edit, handler] { runChangeHandler(handler, edit); });
-            component.kind = tarvelo::ComponentKind::Edit;
-            for (const calc::PageInfo& p : calc::Pages())
-                for (const calc::FieldInfo& f : p.fields)
-                    if (f.name == entry.name)
-                        m_pageOf.emplace(edit, &p);
-            component.handler = [this, handler](QObject* sender) { (this->*handler)(sender); };
-            created = edit;
-            break;
-        }
-        case Kind::Radio: {
-            auto* radio = new QRadioButton(text, parentWidget);
-            radio->setGeometry(entry.geometry);
-            radio->setChecked(entry.flags & Checked);
-            const Handler handler = entry.handler;
-            connect(radio, &QRadioButton::clicked, this,
-                    [this, radio, handler] { tarvelo::Guarded([&] { (this->*handler)(radio); }); });
-            created = radio;
-            break;
-        }
-        case Kind::MainMenu:
-            created = menuBar();
-            break;
-        case Kind::Menu:
-            created = qobject_cast<QMenuBar*>(parentObject)->addMenu(text);
-            break;
-        case Kind::Item:
-        case Kind::Separator: {
-            auto* menu = qobject_cast<QMenu*>(parentObject);
-            QAction* action =
-                entry.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(text);
-            if (entry.extra) {
-                action->setShortcut(QKeySequence(QString::fromUtf8(entry.extra)));
-                // Whichever page is shown and wherever the focus is.
-                action->setShortcutContext(Qt::WindowShortcut);
-            }
-            if (entry.handler) {
-                const Handler handler = entry.handler;
-                connect(action, &QAction::triggered, this, [this, action, handler] {
-                    tarvelo::Guarded([&] { (this->*handler)(action); });
-                });
-            }
-            created = action;
-            break;
-        }
-        case Kind::Dialog: {
-            // The dialogs are made when used; this object carries their set-up.
-            created = new QObject(this);
-            if (entry.extra)
-                created->setProperty("filter", QString::fromUtf8(entry.extra));
-            break;
-        }
-        }
-
-        if (auto* w = qobject_cast<QWidget*>(created)) {
-            if (entry.flags & Hidden)
-                w->setVisible(false);
-            if (entry.flags & Disabled)
-                w->setEnabled(false);
-        }
-        created->setObjectName(name);
-        m_byName.emplace(entry.name, created);
-        component.object = created;
-        m_components.push_back(std::move(component));
+        if (entry.extra)
+            m_pageOf.emplace(page, calc::FindPage(entry.extra));
+        created = page;
+        break;
+    }
+    case Kind::Image: {
+        auto* image = new QLabel(parentWidget);
+        image->setGeometry(entry.geometry);
+        image->setAccessibleName(text);
+        created = image;
+        break;
+    }
+    case Kind::GroupBox: {
+        auto* group = new QGroupBox(text, parentWidget);
+        group->setGeometry(entry.geometry);
+        component.kind = tarvelo::ComponentKind::GroupBox;
+        created = group;
+        break;
+    }
+    case Kind::Label:
+    case Kind::Result: {
+        auto* label = new QLabel(text, parentWidget);
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(entry.geometry);
+        created = label;
+        break;
+    }
+    case Kind::Edit:
+        created = addEdit(entry, text, parentWidget, component);
+        break;
+    case Kind::Radio: {
+        auto* radio = new QRadioButton(text, parentWidget);
+        radio->setGeometry(entry.geometry);
+        radio->setChecked(entry.flags & Checked);
+        const Handler handler = entry.handler;
+        connect(radio, &QRadioButton::clicked, this,
+                [this, radio, handler] { tarvelo::Guarded([&] { (this->*handler)(radio); }); });
+        created = radio;
+        break;
+    }
+    case Kind::MainMenu:
+        created = menuBar();
+        break;
+    case Kind::Menu:
+        created = qobject_cast<QMenuBar*>(parentObject)->addMenu(text);
+        break;
+    case Kind::Item:
+    case Kind::Separator:
+        created = addMenuItem(entry, text, qobject_cast<QMenu*>(parentObject));
+        break;
+    case Kind::Dialog: {
+        // The dialogs are made when used; this object carries their set-up.
+        created = new QObject(this);
+        if (entry.extra)
+            created->setProperty("filter", QString::fromUtf8(entry.extra));
+        break;
+    }
     }
 
-    renderDrawings();
+    if (auto* w = qobject_cast<QWidget*>(created)) {
+        if (entry.flags & Hidden)
+            w->setVisible(false);
+        if (entry.flags & Disabled)
+            w->setEnabled(false);
+    }
+    created->setObjectName(name);
+    m_byName.emplace(entry.name, created);
+    component.object = created;
+    m_components.push_back(std::move(component));
+}
 
-    // Captions name their edits (keyboard access, screen readers). The edits
-    // beside the two radio buttons have no label of their own: they take the
-    // button's text as their accessible name.
+QLineEdit* TMainForm::addEdit(const ControlRow& entry, const QString& text, QWidget* parent,
+                              tarvelo::Component& component) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setGeometry(entry.geometry);
+    // The hidden winding parameters are never shown, so screen
+    // readers must not list them either (they did, under the group
+    // box's caption). Qt's accessibility leaves out a widget that is
+    // a window of its own, and one never shown has no window on the
+    // screen: so they are made windows, still children of the group
+    // (found by name, destroyed with the form).
+    if (entry.flags & Hidden)
+        edit->setWindowFlag(Qt::Window);
+    if (entry.flags & KeyFilter)
+        edit->installEventFilter(this);
+    const Handler handler = entry.handler;
+    // Connected after the start text is set, so building fires nothing.
+    // textChanged comes synchronously from inside setText and only when
+    // the text really changes.
+    connect(edit, &QLineEdit::textChanged, this,
+            [this, edit, handler] { runChangeHandler(handler, edit); });
+    component.kind = tarvelo::ComponentKind::Edit;
+    for (const calc::PageInfo& p : calc::Pages())
+        for (const calc::FieldInfo& f : p.fields)
+            if (f.name == entry.name)
+                m_pageOf.emplace(edit, &p);
+    component.handler = [this, handler](QObject* sender) { (this->*handler)(sender); };
+    return edit;
+}
+
+QAction* TMainForm::addMenuItem(const ControlRow& entry, const QString& text, QMenu* menu) {
+    QAction* action = entry.kind == Kind::Separator ? menu->addSeparator() : menu->addAction(text);
+    if (entry.extra) {
+        action->setShortcut(QKeySequence(QString::fromUtf8(entry.extra)));
+        // Whichever page is shown and wherever the focus is.
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (entry.handler) {
+        const Handler handler = entry.handler;
+        connect(action, &QAction::triggered, this,
+                [this, action, handler] { tarvelo::Guarded([&] { (this->*handler)(action); }); });
+    }
+    return action;
+}
+
+// Captions name their edits (keyboard access, screen readers). The edits
+// beside the two radio buttons have no label of their own: they take the
+// button's text as their accessible name.
+void TMainForm::nameEditsByCaptions() {
     for (const ControlRow& entry : ControlTable()) {
         if (entry.kind == Kind::Label && entry.extra)
             static_cast<QLabel*>(widget(entry.name))->setBuddy(widget(entry.extra));
         if (entry.kind == Kind::Radio && entry.extra)
             widget(entry.extra)->setAccessibleName(RowText(entry));
     }
+}
 
-    // Keyboard order within each page: its fields top to bottom, then the
-    // radio buttons that choose between them.
+// Keyboard order within each page: its fields top to bottom, then the
+// radio buttons that choose between them.
+void TMainForm::orderKeyboardFocus() {
     for (const calc::PageInfo& page : calc::Pages()) {
         std::vector<QWidget*> order;
         for (const calc::FieldInfo& f : page.fields)
@@ -448,10 +471,12 @@ void TMainForm::buildControls() {
         for (std::size_t i = 1; i < order.size(); ++i)
             QWidget::setTabOrder(order[i - 1], order[i]);
     }
+}
 
-    // A calculation page places its controls itself: it is never made smaller
-    // than they reach, so the window cannot shrink (nor a settings file
-    // shrink it) over them.
+// A calculation page places its controls itself: it is never made smaller
+// than they reach, so the window cannot shrink (nor a settings file
+// shrink it) over them.
+void TMainForm::keepPagesAroundControls() {
     for (const ControlRow& entry : ControlTable()) {
         if (entry.kind != Kind::TabSheet)
             continue;
@@ -461,8 +486,10 @@ void TMainForm::buildControls() {
         const QRect used = page->childrenRect();
         page->setMinimumSize(used.right() + 1, used.bottom() + 1);
     }
+}
 
-    // Every start shows "Многослойная" with "Витки" inside it.
+// Every start shows "Многослойная" with "Витки" inside it.
+void TMainForm::showStartPages() {
     static_cast<QTabWidget*>(widget("PageControl2"))->setCurrentIndex(0);
     static_cast<QTabWidget*>(widget("PageControl1"))->setCurrentIndex(1);
 }

@@ -7,12 +7,12 @@
 
 #include "about.h"
 #include "desktop_open.h"
+#include "edit_behaviour.h"
 #include "param.h"
 #include "reference_tooltip.h"
 #include "settings_place.h"
 #include "snapshot_print.h"
 #include "version.h"
-#include "window_bounds.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,7 +29,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -37,8 +36,6 @@
 #include <QUrl>
 #include <QWindow>
 
-#include <algorithm>
-#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -107,8 +104,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setFont(font);
     buildControls();
     tarvelo::InstallReferenceTooltips(*this);
-    resize(m_outerSize);
-    moveFrameTo(m_outerPos);
+    m_frame.placeAtStart();
     tarvelo::Guarded([this] { FormCreate(); });
 }
 
@@ -148,62 +144,9 @@ QString TMainForm::senderText(QObject* Sender) const {
 }
 
 void TMainForm::setSenderText(QObject* Sender, const QString& text) {
-    // Only an edit can hold a separator. An unchanged text is not set again:
-    // QLineEdit::setText would fire no change, but it would move the cursor
-    // to the end and clear the selection and the undo history. A changed
-    // text runs the edit's change handler at once.
-    auto* edit = qobject_cast<QLineEdit*>(Sender);
-    if (!edit)
-        return;
-    if (edit->text() != text)
-        normaliseEdit(edit, text);
-    m_settledTexts[edit] = edit->text();
-}
-
-void TMainForm::normaliseEdit(QLineEdit* edit, const QString& text) {
-    const QString current = edit->text();
-    // A text set by the program has no undo history; the user's paste or
-    // drop has, and keeps it.
-    if (!edit->isUndoAvailable() || current.size() != text.size()) {
-        edit->setText(text);
-        return;
-    }
-    // Undo or redo has brought back a text as it was before it was
-    // normalised: take one more step the same way, so that one Undo takes
-    // back the paste together with its normalisation (and one Redo brings
-    // both back), instead of landing on a text that is normalised again at
-    // once and so never leaving it.
-    if (edit->isRedoAvailable()) {
-        const auto settled = m_settledTexts.find(edit);
-        const bool backwards = settled != m_settledTexts.end() && settled->second == text;
-        if (backwards ? edit->isUndoAvailable() : edit->isRedoAvailable()) {
-            backwards ? edit->undo() : edit->redo();
-            if (edit->text() != current)
-                return;
-        }
-    }
-    // Replace the span from the first to the last changed character as one
-    // edit of the user's kind: it can be undone, and the cursor and the
-    // selection stay where the paste left them (the length does not change).
-    int first = 0;
-    while (current[first] == text[first])
-        ++first;
-    int last = current.size() - 1;
-    while (current[last] == text[last])
-        --last;
-    const int cursor = edit->cursorPosition();
-    const int selectionStart = edit->selectionStart();
-    const int selectionLength = edit->selectionLength();
-    edit->setSelection(first, last - first + 1);
-    edit->insert(text.mid(first, last - first + 1)); // fires the change once
-    if (edit->text() != text)
-        return; // a nested handler has changed it since
-    if (selectionLength > 0 && selectionStart == cursor)
-        edit->setSelection(selectionStart + selectionLength, -selectionLength);
-    else if (selectionLength > 0)
-        edit->setSelection(selectionStart, selectionLength);
-    else
-        edit->setCursorPosition(cursor);
+    // Only an edit can hold a separator.
+    if (auto* edit = qobject_cast<QLineEdit*>(Sender))
+        m_settledEdits.settle(*edit, text);
 }
 
 void TMainForm::runPageHandler(QObject* Sender, void (*calculation)(calc::CoilPage&)) {
@@ -283,59 +226,14 @@ char TMainForm::decimalSeparator() const {
 
 // ---- events ---------------------------------------------------------------
 
-bool TMainForm::filterKey(QLineEdit* edit, QKeyEvent* key) {
-    QString text = key->text();
-    const Qt::KeyboardModifiers mods = key->modifiers();
-    // Ctrl with a letter types a control character (Ctrl+V is 22), whatever
-    // text the platform attaches to the event.
-    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key->key() >= Qt::Key_A &&
-        key->key() <= Qt::Key_Z)
-        text = QChar(char16_t(key->key() - Qt::Key_A + 1));
-    if (text.isEmpty())
-        return false; // arrows, Home, End, Shift+arrows...: no character
-    switch (key->key()) {
-    case Qt::Key_Delete:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        return false; // keys that edit or move rather than type
-    default:
-        break;
-    }
-    const char32_t typed = text.toUcs4().value(0);
-    const char32_t replaced = CheckKey(typed);
-    if (replaced == 0)
-        return true;
-    if (replaced == typed)
-        return false;
-    edit->insert(QString::fromUcs4(&replaced, 1));
-    return true;
-}
-
-bool TMainForm::filterCommit(QLineEdit* edit, QInputMethodEvent* input) {
-    const QString commit = input->commitString();
-    QString kept;
-    for (const char32_t typed : commit.toUcs4()) {
-        const char32_t replaced = CheckKey(typed);
-        if (replaced != 0)
-            kept += QString::fromUcs4(&replaced, 1);
-    }
-    if (kept == commit)
-        return false;
-    // The filtered commit comes back through here and passes unchanged.
-    QInputMethodEvent filtered(input->preeditString(), input->attributes());
-    filtered.setCommitString(kept, input->replacementStart(), input->replacementLength());
-    QCoreApplication::sendEvent(edit, &filtered);
-    return true;
-}
-
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
             bool drop = false;
-            tarvelo::Guarded([&] { drop = filterKey(edit, static_cast<QKeyEvent*>(event)); });
+            tarvelo::Guarded([&] {
+                drop = tarvelo::FilterNumericKey(*edit, *static_cast<QKeyEvent*>(event),
+                                                 decimalSeparator());
+            });
             return drop;
         }
     } else if (event->type() == QEvent::InputMethod) {
@@ -343,8 +241,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         // presses: the committed characters pass the same filter.
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
             bool drop = false;
-            tarvelo::Guarded(
-                [&] { drop = filterCommit(edit, static_cast<QInputMethodEvent*>(event)); });
+            tarvelo::Guarded([&] {
+                drop = tarvelo::FilterNumericCommit(*edit, *static_cast<QInputMethodEvent*>(event),
+                                                    decimalSeparator());
+            });
             return drop;
         }
     } else if (event->type() == QEvent::Show && !event->spontaneous()) {
@@ -377,35 +277,22 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous() && !m_shownOnce) {
+    if (!event->spontaneous() && !m_frame.shownOnce()) {
         // A window moved to a screen of another scale draws its pictures
         // anew for it.
         if (QWindow* window = windowHandle())
             connect(window, &QWindow::screenChanged, this, [this] { renderDrawings(); });
         renderDrawings();
-        m_shownOnce = true;
-        placeAtFirstShowing();
+        m_frame.shown();
     }
-}
-
-QMargins TMainForm::frameMargins() const {
-    // The window manager's frame extents, once it has framed the window;
-    // until then (and without a window manager) none.
-    const QWindow* window = windowHandle();
-    if (!m_shownOnce || !window)
-        return {};
-    const QMargins m = window->frameMargins();
-    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0)
-        return {};
-    return m;
 }
 
 bool TMainForm::event(QEvent* event) {
     const bool result = QMainWindow::event(event);
-    if (m_shownOnce &&
+    if (m_frame.shownOnce() &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
          event->type() == QEvent::WindowActivate || event->type() == QEvent::UpdateRequest))
-        placeByFrame();
+        m_frame.placeByFrame();
     return result;
 }
 
@@ -417,129 +304,35 @@ bool TMainForm::nativeEvent(const QByteArray& eventType, void* message, qintptr*
     // its client size as the outer size and grow by the frame at the next
     // start. So every property change of the window is looked at too, once
     // Qt has handled it (it sees the event after this filter).
-    constexpr std::uint8_t kPropertyNotify = 28; // XCB_PROPERTY_NOTIFY
-    if (m_shownOnce && eventType == "xcb_generic_event_t" && message &&
-        (*static_cast<const std::uint8_t*>(message) & 0x7f) == kPropertyNotify)
-        QTimer::singleShot(0, this, [this] { placeByFrame(); });
+    if (m_frame.shownOnce() && tarvelo::WindowFrame::MayCarryFrameExtents(eventType, message))
+        QTimer::singleShot(0, this, [this] { m_frame.placeByFrame(); });
     return QMainWindow::nativeEvent(eventType, message, result);
 }
 
-// The frame is known only after the window manager has framed the window:
-// then give the window its outer size and centre it again. While the window
-// is being framed the extents can be reported split wrongly between the
-// sides for a moment (Qt guesses them from the frame window until the
-// window manager's property arrives), so the placement is redone when they
-// change, as long as the window still stands where it was put. A window
-// manager still framing the window can also drop the resize and report the
-// size the window was mapped with, where the window was put: the outer size
-// is then given again.
-void TMainForm::placeByFrame() {
-    const QMargins frame = frameMargins();
-    if (frame.isNull())
-        return;
-    const bool firstFrame = !m_frameApplied;
-    const bool frameCorrected =
-        m_frameApplied && frame != m_placedFrame && geometry() == m_placedGeometry;
-    const bool resizeDropped = m_frameApplied && size() != m_placedGeometry.size() &&
-                               size() == m_unframedSize &&
-                               geometry().topLeft() == m_placedGeometry.topLeft();
-    if (firstFrame || frameCorrected || resizeDropped) {
-        if (firstFrame)
-            m_unframedSize = size();
-        m_frameApplied = true;
-        m_placedFrame = frame;
-        applyOuterSize();
-        placeAtFirstShowing();
-        m_placedGeometry = geometry();
-    }
-}
-
-void TMainForm::placeAtFirstShowing() {
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    const QRect desktop = s->geometry();
-    const int left = std::max(0, (desktop.width() - m_outerSize.width()) / 2);
-    const int top = std::max(0, (desktop.height() - m_outerSize.height()) / 2);
-    moveFrameTo(QPoint(desktop.left() + left, desktop.top() + top));
-}
-
 // ---- bounds for the settings file ----------------------------------------
-//
-// The outer bounds are derived from the client geometry and the window
-// manager's frame extents: QWidget::move() and frameGeometry() rely on a
-// frame size Qt updates lazily, which can still be zero just after the
-// window has been framed.
-
-void TMainForm::moveFrameTo(QPoint framePos) {
-    const QMargins frame = frameMargins();
-    setGeometry(QRect(framePos + QPoint(frame.left(), frame.top()), size()));
-}
-
-QPoint TMainForm::framePosition() const {
-    const QMargins frame = frameMargins();
-    return geometry().topLeft() - QPoint(frame.left(), frame.top());
-}
-
-void TMainForm::applyOuterSize() {
-    const QMargins frame = frameMargins();
-    resize(std::max(1, m_outerSize.width() - frame.left() - frame.right()),
-           std::max(1, m_outerSize.height() - frame.top() - frame.bottom()));
-}
 
 QString TMainForm::formName() const {
     return objectName();
 }
 
 QRect TMainForm::outerBounds() const {
-    if (!m_shownOnce)
-        return QRect(m_outerPos, m_outerSize);
-    return QRect(framePosition(), size().grownBy(frameMargins()));
-}
-
-// A settings file may hold any bounds: they are kept as stored as long as
-// the window fits a screen, its title bar can be reached and its controls
-// are not cut off (window_bounds.h); other values are brought into range.
-QRect TMainForm::reachableOuterBounds(int left, int top, int width, int height) const {
-    QList<QRect> screens;
-    for (const QScreen* s : QGuiApplication::screens())
-        screens.append(s->availableGeometry());
-    return tarvelo::ReachableOuterBounds(left, top, width, height,
-                                         minimumSizeHint().grownBy(frameMargins()), screens);
+    return m_frame.outerBounds();
 }
 
 void TMainForm::setOuterTop(int top) {
-    const QRect now = outerBounds();
-    const QRect r = reachableOuterBounds(now.left(), top, now.width(), now.height());
-    m_outerPos = r.topLeft();
-    moveFrameTo(m_outerPos);
+    m_frame.setOuterTop(top);
 }
 
 void TMainForm::setOuterLeft(int left) {
-    const QRect now = outerBounds();
-    const QRect r = reachableOuterBounds(left, now.top(), now.width(), now.height());
-    m_outerPos = r.topLeft();
-    moveFrameTo(m_outerPos);
+    m_frame.setOuterLeft(left);
 }
 
 void TMainForm::setOuterWidth(int width) {
-    const QRect now = outerBounds();
-    setReachableSize(reachableOuterBounds(now.left(), now.top(), width, now.height()));
+    m_frame.setOuterWidth(width);
 }
 
 void TMainForm::setOuterHeight(int height) {
-    const QRect now = outerBounds();
-    setReachableSize(reachableOuterBounds(now.left(), now.top(), now.width(), height));
-}
-
-// A new size may leave the title bar out of reach where the old one did not.
-void TMainForm::setReachableSize(const QRect& bounds) {
-    m_outerSize = bounds.size();
-    applyOuterSize();
-    if (bounds.topLeft() != outerBounds().topLeft()) {
-        m_outerPos = bounds.topLeft();
-        moveFrameTo(m_outerPos);
-    }
+    m_frame.setOuterHeight(height);
 }
 
 // ---- settings, printing, dialogs, exit -----------------------------------
@@ -615,19 +408,7 @@ void TMainForm::N7Click(QObject*) {
 }
 
 void TMainForm::N8Click(QObject*) {
-    const QString filter = object("SaveDialog1")->property("filter").toString();
-    QString chosen;
-    if (const auto& answer = tarvelo::ModalAnswers().saveFile) {
-        chosen = answer(this, filter);
-    } else {
-        QFileDialog dialog(this, QString(), QString(), filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        tarvelo::FitFileDialogColumns(dialog);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().constFirst();
-    }
+    const QString chosen = chooseSettingsFile(FileUse::SaveAs);
     if (chosen.isEmpty())
         return;
     tarvelo::SetIniName(chosen);
@@ -635,24 +416,35 @@ void TMainForm::N8Click(QObject*) {
 }
 
 void TMainForm::N9Click(QObject*) {
-    const QString filter = object("OpenDialog1")->property("filter").toString();
-    QString chosen;
-    if (const auto& answer = tarvelo::ModalAnswers().openFile) {
-        chosen = answer(this, filter);
-    } else {
-        // The chosen file need not exist: a save dialog's file mode would ask
-        // about overwriting, so use an open dialog that accepts any name.
-        QFileDialog dialog(this, QString(), QString(), filter);
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        tarvelo::FitFileDialogColumns(dialog);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().constFirst();
-    }
+    const QString chosen = chooseSettingsFile(FileUse::Open);
     if (chosen.isEmpty())
         return;
     tarvelo::SetIniName(chosen);
     restoreSettings();
+}
+
+// The settings file the user chooses to open or to save as, with the filter
+// of OpenDialog1 or SaveDialog1; empty when
+// the user cancelled. The chosen file need not exist, and saving as a file
+// that does is not asked about.
+QString TMainForm::chooseSettingsFile(FileUse use) {
+    const bool save = use == FileUse::SaveAs;
+    const QString filter =
+        object(save ? "SaveDialog1" : "OpenDialog1")->property("filter").toString();
+    const auto& answer = save ? tarvelo::ModalAnswers().saveFile : tarvelo::ModalAnswers().openFile;
+    if (answer)
+        return answer(this, filter);
+    // Opening uses an open dialog that accepts any name: a save dialog's
+    // file mode would ask about overwriting.
+    QFileDialog dialog(this, QString(), QString(), filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (save)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    tarvelo::FitFileDialogColumns(dialog);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return dialog.selectedFiles().constFirst();
+    return {};
 }
 
 QPrinter& TMainForm::printer() {

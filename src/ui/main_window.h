@@ -5,22 +5,23 @@
 // the settings file its component list in creation order. The window is the
 // engine's page (calc::CoilPage): the calculations read its edits and write
 // its labels by objectName. It is also the settings file's form
-// (tarvelo::SavedForm). Every handler Qt calls goes through tarvelo::Guarded,
+// (tarvelo::SavedForm), whose outer bounds tarvelo::WindowFrame keeps
+// (window_frame.h); its numeric edits take their input as edit_behaviour.h
+// describes. Every handler Qt calls goes through tarvelo::Guarded,
 // so no C++ exception crosses a Qt frame: an escaping error shows the error
 // box and the event loop goes on.
 #pragma once
 
 #include "coil_page.h"
 #include "components.h"
+#include "edit_behaviour.h"
 #include "modal_answers.h"
 #include "save_ini.h"
+#include "window_frame.h"
 
 #include <QMainWindow>
-#include <QMargins>
 #include <QMessageBox>
-#include <QPoint>
 #include <QPrinter>
-#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -29,10 +30,11 @@
 #include <string_view>
 #include <unordered_map>
 
+class QAction;
 class QFileDialog;
-class QInputMethodEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QRadioButton;
 class QTabWidget;
 
@@ -156,7 +158,17 @@ public:
     struct ControlRow; // a row of the control table
 
 private:
+    // Building the controls from their table (main_controls.cpp).
     void buildControls();
+    void buildClientArea();
+    void addControl(const ControlRow& entry);
+    QLineEdit* addEdit(const ControlRow& entry, const QString& text, QWidget* parent,
+                       tarvelo::Component& component);
+    QAction* addMenuItem(const ControlRow& entry, const QString& text, QMenu* menu);
+    void nameEditsByCaptions();
+    void orderKeyboardFocus();
+    void keepPagesAroundControls();
+    void showStartPages();
     // Draws the pictures at the window's device pixel ratio (again when it
     // has changed).
     void renderDrawings();
@@ -165,43 +177,27 @@ private:
     void runPageHandler(QObject* Sender, void (*calculation)(calc::CoilPage&));
     QString senderText(QObject* Sender) const;
     void setSenderText(QObject* Sender, const QString& text);
-    void normaliseEdit(QLineEdit* edit, const QString& text);
-    bool filterKey(QLineEdit* edit, QKeyEvent* key);
-    bool filterCommit(QLineEdit* edit, QInputMethodEvent* input);
-    void placeAtFirstShowing();
-    void placeByFrame();
-    void applyOuterSize();
-    QRect reachableOuterBounds(int left, int top, int width, int height) const;
-    void setReachableSize(const QRect& bounds);
-    QMargins frameMargins() const;
-    void moveFrameTo(QPoint framePos);
-    QPoint framePosition() const;
     void showSettingsMessage(const QString& text);
     void restoreSettings();
     void saveSettings();
+    enum class FileUse { Open, SaveAs };
+    QString chooseSettingsFile(FileUse use);
     void runChangeHandler(Handler handler, QObject* sender);
 
     std::unordered_map<std::string, QObject*> m_byName;
     std::unordered_map<QObject*, Handler> m_showHandlers; // pages
     // The catalogue page of each page's tab and of each of its fields' edits.
     std::unordered_map<QObject*, const calc::PageInfo*> m_pageOf;
-    // Each edit's text as its change handler last left it.
-    std::unordered_map<QLineEdit*, QString> m_settledTexts;
+    tarvelo::SettledEdits m_settledEdits;
     tarvelo::ComponentList m_components;
 
-    // Outer bounds as set before the frame is known (it is known only once
-    // the window manager has framed the window).
-    QSize m_outerSize{570, 402};
-    QPoint m_outerPos{350, 250};
-    bool m_shownOnce = false;
-    bool m_frameApplied = false;
+    // The outer bounds the window is made with, before the settings file's.
+    tarvelo::FramedWidget m_framedWidget{*this};
+    tarvelo::WindowFrame m_frame{m_framedWidget, {570, 402}, {350, 250}};
     bool m_restoringSettings = false; // errors of restored edits are dropped
     // The settings file in the user's configuration folder when the program
     // started with it (its folder is made at the first save), else empty.
     QString m_userSettingsFile;
-    QMargins m_placedFrame; // the frame extents the window was placed with
-    QRect m_placedGeometry; // and where that put it
-    QSize m_unframedSize;   // the size it was shown with, before the frame was known
 
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -1,13 +1,17 @@
 # The main window (library tarvelo_window, shared by the program, the tests
 # and the benchmarks), its drawings, and the tarvelo executable.
 add_library(tarvelo_window STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/edit_behaviour.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/edit_behaviour.h
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window.h
   ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.h
   ${CMAKE_CURRENT_LIST_DIR}/window_bounds.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_bounds.h)
+  ${CMAKE_CURRENT_LIST_DIR}/window_bounds.h
+  ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_frame.h)
 target_include_directories(tarvelo_window PUBLIC
   ${CMAKE_CURRENT_LIST_DIR}
   ${PROJECT_SOURCE_DIR}/src/settings
