@@ -6,7 +6,6 @@
 #include "turns_search.h"
 #include "wheeler.h"
 
-#include <cfloat>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
@@ -67,8 +66,7 @@ const PageInfo& Catalogue(std::string_view id) {
 
 // Writes the page's result labels in the catalogue's order, one value each:
 // the label's prefix, the number and its suffix, and beside the caption the
-// number it shows; a value not computed shows the prefix alone. The range
-// test keeps an overflowing conversion from raising a fault flag.
+// number it shows; a value not computed (or not finite) shows the prefix alone.
 void ShowResults(CoilPage& page, const PageInfo& info,
                  std::initializer_list<std::optional<ld>> values) {
     if (values.size() != info.results.size())
@@ -80,15 +78,13 @@ void ShowResults(CoilPage& page, const PageInfo& info,
         if (!value) {
             page.setResult(label->name, std::string(label->prefix), std::nullopt);
         } else {
-            std::optional<double> kept;
-            if (std::islessequal(std::fabs(*value), ld(DBL_MAX)))
-                kept = double(*value);
             std::string caption;
             caption.reserve(64);
             caption += label->prefix;
             caption += FormatResult(*value, label->decimals, separator);
             caption += label->suffix;
-            page.setResult(label->name, caption, kept);
+            page.setResult(label->name, caption,
+                           std::isfinite(*value) ? value : std::optional<ld>());
         }
         ++label;
     }

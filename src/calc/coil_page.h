@@ -24,10 +24,9 @@ public:
     virtual void setCaption(std::string_view label, const std::string& caption) = 0;
     // A calculation writes each result label through here: the caption, and
     // the number it shows in the label's unit (none when the label shows its
-    // prefix alone, or when the number lies beyond the double range). A page
-    // that only shows captions keeps this default.
+    // prefix alone). A page that only shows captions keeps this default.
     virtual void setResult(std::string_view label, const std::string& caption,
-                           std::optional<double> value) {
+                           std::optional<long double> value) {
         (void)value;
         setCaption(label, caption);
     }

@@ -2,6 +2,9 @@
 
 #include "pages.h"
 
+#include <cfloat>
+#include <cmath>
+
 namespace calc {
 
 MemoryPage::MemoryPage(char separator) : m_separator(separator) {
@@ -44,12 +47,19 @@ void MemoryPage::setCaption(std::string_view label, const std::string& caption) 
     Label& l = findLabel(label);
     l.caption = caption;
     l.value.reset();
+    l.showsNumber = false;
 }
 
 void MemoryPage::setResult(std::string_view label, const std::string& caption,
-                           std::optional<double> value) {
+                           std::optional<long double> value) {
     setCaption(label, caption);
-    findLabel(label).value = value;
+    if (!value)
+        return;
+    Label& l = findLabel(label);
+    l.showsNumber = true;
+    // The range test keeps an overflowing conversion from raising a fault flag.
+    if (std::islessequal(std::fabs(*value), static_cast<long double>(DBL_MAX)))
+        l.value = double(*value);
 }
 
 bool MemoryPage::isChecked(std::string_view radioButton) const {
@@ -88,6 +98,13 @@ std::string MemoryPage::caption(std::string_view label) const {
         if (l.name == label)
             return l.caption;
     return std::string();
+}
+
+bool MemoryPage::showsNumber(std::string_view label) const {
+    for (const Label& l : m_labels)
+        if (l.name == label)
+            return l.showsNumber;
+    return false;
 }
 
 std::optional<double> MemoryPage::value(std::string_view label) const {

@@ -18,7 +18,7 @@ public:
     std::string editText(std::string_view edit) const override;
     void setCaption(std::string_view label, const std::string& caption) override;
     void setResult(std::string_view label, const std::string& caption,
-                   std::optional<double> value) override;
+                   std::optional<long double> value) override;
     bool isChecked(std::string_view radioButton) const override;
     void setEditEnabled(std::string_view edit, bool enabled) override;
     void showMessage(const std::string& text) override;
@@ -35,6 +35,9 @@ public:
     // The number a label shows, as the calculation wrote it; none for a label
     // not written since the start, or one that shows no number.
     std::optional<double> value(std::string_view label) const;
+    // Whether the label shows a number, beyond the double range or not: false
+    // for a label not written since the start, or written with its prefix alone.
+    bool showsNumber(std::string_view label) const;
     void setChecked(std::string_view radioButton); // checks it, clears the other of the group
     void setSeparator(char separator) { m_separator = separator; }
 
@@ -52,6 +55,7 @@ private:
     struct Label {
         std::string name, caption;
         std::optional<double> value;
+        bool showsNumber = false;
     };
     Label& findLabel(std::string_view name);
     Edit* findEdit(std::string_view name);

@@ -2,11 +2,15 @@
 // edits with their captions and start texts, its result labels with their
 // captions before and after a run, and the calculation that runs it.
 //
-// The engine writes its result labels through it, the command line lists and
-// runs the pages from it, the window takes its captions and start texts from
-// it, and the tests iterate it.
+// The engine writes its result labels through it, the command line lists,
+// runs and shows examples of the pages from it, the window takes its captions
+// and start texts from it, the reference comparison and the window's tooltips
+// find each page's coil and figure through it, and the tests iterate it.
 #pragma once
 
+#include "coil_rec.h"
+
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +33,36 @@ struct LabelInfo {
     int decimals;                  // digits after the separator
 };
 
+// The coil a page's kept record describes, as the reference model of
+// reference.h takes it (lengths in metres), and the page's own figure to set
+// beside the model's.
+struct ModelCoil {
+    enum class Kind { SingleLayer, MultiLayer };
+    Kind kind;
+    long double diameter;  // of the current sheet; the bore of a winding
+    long double length;    // axial
+    long double thickness; // radial, of a winding; 0 for a sheet
+    long double turns;
+    long double formulaMicrohenry; // not finite or not positive where the page gave none
+};
+
+// How a page's record maps onto the reference model. A page either has a
+// model, `coil`, or says in `noModel` why it has none; a page with neither is
+// a fault of the catalogue, which the tests catch.
+struct ReferenceMapping {
+    // The coil of a kept record; none when the record holds no coil (a value
+    // not finite or not positive).
+    std::optional<ModelCoil> (*coil)(const TCoilRec& rec) = nullptr;
+    std::string_view noModel; // "" on a page with a model
+};
+
+// A command line that shows the page, for --help and the man page: what it
+// calculates, and the words after "tarvelo-calc".
+struct ExampleInfo {
+    std::string_view description;
+    std::string_view arguments;
+};
+
 struct PageInfo {
     std::string_view id;            // "former", "turns", "inductance", "single"
     std::string_view caption;       // tab caption, e.g. "Каркас"
@@ -36,9 +70,16 @@ struct PageInfo {
     std::vector<LabelInfo> results; // in writing order
     bool readsWinding;              // reads WindingFields() too, through GetStep
     void (*calculate)(CoilPage& page);
+    // The group box around the result labels, and the labels showing the
+    // page's inductance or turns: the widgets whose tooltip compares the
+    // page's figure with the reference model.
+    std::string_view resultGroup;
+    std::vector<std::string_view> figures;
+    ReferenceMapping reference;
+    ExampleInfo example;
 };
 
-// The four pages, and the two hidden winding-parameter edits IsoEdit and
+// The pages, and the two hidden winding-parameter edits IsoEdit and
 // PlotnEdit that every multi-layer page reads through GetStep.
 const std::vector<PageInfo>& Pages();
 const std::vector<FieldInfo>& WindingFields();
@@ -48,5 +89,8 @@ const PageInfo* FindPage(std::string_view id);
 // Every edit the page reads: its own fields, then the winding fields when
 // it reads them.
 std::vector<FieldInfo> InputFields(const PageInfo& page);
+// The widgets that carry the page's reference tooltip: its result group,
+// then its figures.
+std::vector<std::string_view> TooltipWidgets(const PageInfo& page);
 
 } // namespace calc

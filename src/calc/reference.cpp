@@ -48,6 +48,8 @@
 // than 2^-40 of the integral.
 #include "reference.h"
 
+#include "pages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -333,33 +335,19 @@ ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns, int resolutio
 }
 
 std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec) {
-    auto positive = [](double v) { return std::isfinite(v) && v > 0; };
-    Comparison out{};
-    ld claimed = kNaN; // the page's figure, microhenry
-    if (page == "single") {
-        if (!positive(rec.D2) || !positive(rec.A) || !positive(rec.Wit))
-            return std::nullopt;
-        out.modelMicrohenry = SingleLayer(rec.D2, rec.A, rec.Wit) * 1e6L;
-        claimed = rec.L; // microhenry; 0 when no formula covers the coil
-    } else if (page == "inductance") {
-        if (!positive(rec.D2) || !positive(rec.A) || !positive(rec.Ti) || !positive(rec.Wit))
-            return std::nullopt;
-        out.modelMicrohenry = MultiLayer(rec.D2, rec.A, rec.Ti, rec.Wit) * 1e6L;
-        claimed = rec.L;
-    } else if (page == "turns") {
-        if (!positive(rec.D2) || !positive(rec.A) || !positive(rec.Ti) || !positive(rec.Wit))
-            return std::nullopt;
-        out.modelMicrohenry = MultiLayer(rec.D2, rec.A, rec.Ti, rec.Wit) * 1e6L;
-        claimed = ld(rec.L) * 1e6L; // the required inductance, read in henry
-    } else if (page == "former") {
-        // Brooks' proportions: a section d x d on a bore of 2d.
-        if (!positive(rec.A) || !positive(rec.Wit))
-            return std::nullopt;
-        out.modelMicrohenry = MultiLayer(2 * ld(rec.A), rec.A, rec.A, rec.Wit) * 1e6L;
-        claimed = ld(rec.L) * 1e6L;
-    } else {
+    const PageInfo* info = FindPage(page);
+    if (!info || !info->reference.coil)
         return std::nullopt;
-    }
+    const std::optional<ModelCoil> coil = info->reference.coil(rec);
+    if (!coil)
+        return std::nullopt;
+    Comparison out{};
+    out.modelMicrohenry =
+        (coil->kind == ModelCoil::Kind::SingleLayer
+             ? SingleLayer(coil->diameter, coil->length, coil->turns)
+             : MultiLayer(coil->diameter, coil->length, coil->thickness, coil->turns)) *
+        1e6L;
+    const ld claimed = coil->formulaMicrohenry;
     if (!std::isfinite(out.modelMicrohenry) || !(out.modelMicrohenry > 0))
         return std::nullopt;
     if (std::isfinite(claimed) && claimed > 0) {

@@ -50,8 +50,9 @@ long double MultiLayer(long double innerDiameter, long double length, long doubl
 // The coil a page's kept record describes, in microhenry, and the page's own
 // figure it is compared with (microhenry; absent when the page's formula gave
 // none, e.g. a single-layer coil no formula covers). `page` is the page id of
-// pages.h. Empty when the record holds no coil (a value not finite or not
-// positive).
+// pages.h, whose catalogue maps the record onto the model. Empty when the
+// record holds no coil (a value not finite or not positive), and for a page
+// the model does not describe.
 struct Comparison {
     long double modelMicrohenry;
     std::optional<long double> formulaMicrohenry;

@@ -4,8 +4,8 @@
 // (JSON Lines or CSV) of one case, of a sweep, or of a batch read from
 // standard input.
 #include "case.h"
+#include "help.h"
 #include "output.h"
-#include "reference.h"
 #include "run.h"
 
 #include <unistd.h>
@@ -48,119 +48,6 @@ int CaseExit(cli::Status status) {
         break;
     }
     return Ok;
-}
-
-void PrintHelp() {
-    std::cout
-        << "Usage: tarvelo-calc PAGE [--separator C] [--attenuation] [--reference] [FIELD=TEXT "
-           "...]\n"
-           "  or:  tarvelo-calc --json|--csv [--separator C] PAGE [--attenuation] [FIELD=TEXT "
-           "...]\n"
-           "  or:  tarvelo-calc --batch --json|--csv [--separator C] < CASES\n"
-           "\n"
-           "Calculates one page of Tarvelo and prints its result labels, one a line.\n"
-           "A field not given keeps its start text; TEXT is taken as typed.\n"
-           "\n"
-           "Options:\n"
-           "  --separator C   decimal separator of the texts, '.' or ',' (default: the locale's)\n"
-           "  --attenuation   former page: design from the losses instead of the wire\n"
-           "  --reference     after the labels, the same coil's inductance by the reference\n"
-           "                  model (reference_uH=) and the page's figure's deviation from\n"
-           "                  it in percent (deviation_percent=), '.' as separator; with\n"
-           "                  --json or --csv, two more keys or columns of that name\n"
-           "  --json          write one JSON object a case, one a line (JSON Lines)\n"
-           "  --csv           write a CSV table: a header row, then one row a case\n"
-           "  --batch         read the cases from standard input, one a line, written as\n"
-           "                  on the command line: PAGE [--attenuation] [FIELD=TEXT ...],\n"
-           "                  quoted as in the shell; blank lines and lines starting with\n"
-           "                  '#' are skipped\n"
-           "  -h, --help      print this help and exit\n"
-           "\n"
-           "Sweeps:\n"
-           "A text FROM:TO:STEP steps the field from FROM to TO by STEP; FROM:TO*FACTOR\n"
-           "multiplies it by FACTOR from FROM up to TO. Each value (15 significant digits)\n"
-           "is one case; several sweeps give every combination, the last one changing\n"
-           "fastest. A line gives at most 1000000 cases. A sweep needs --json or --csv.\n"
-           "\n"
-           "Exit status:\n"
-           "0 results printed; 1 input rejected, nothing printed; 2 winding density\n"
-           "below 1; 3 calculation error; 4 results printed, but at least one label\n"
-           "shows no number (as in the window: the calculation overflowed, or no\n"
-           "formula covers the input); 64 usage error. With --json or --csv the same\n"
-           "holds for one case; a sweep or a batch exits 0 once every case has its\n"
-           "record, whatever the records say, and 64 only for a bad command line.\n"
-           "\n"
-           "JSON records:\n"
-           "Each line is one object with these keys, in this order:\n"
-           "  line         batch only: the number of the input line (from 1)\n"
-           "  page         the page id; null when the line names no known page\n"
-           "  attenuation  true when the former page designs from the losses\n"
-           "  inputs       every field the page reads, name to the text it read\n"
-           "               (the one given, or the start text)\n"
-           "  status       ok: every label has a number; no-value: a label shows its\n"
-           "               prefix alone; rejected: an input was refused, no label\n"
-           "               written; density: the winding density is below 1;\n"
-           "               error: the calculation failed; usage: the line is no case\n"
-           "  message      the density message, the error text or the usage error;\n"
-           "               null for the others\n"
-           "  results      for ok and no-value, label name to {caption, value, unit}:\n"
-           "               caption as the window shows it, value the number it shows\n"
-           "               in full double precision (null where it shows none), unit\n"
-           "               of the value (\"\" for a count of turns); null otherwise\n"
-           "  reference_uH  with --reference only: the inductance of the page's coil\n"
-           "                by the reference model, in uH; null where there is none\n"
-           "                (no results, or no coil to compare)\n"
-           "  deviation_percent  with --reference only: the page's figure's\n"
-           "                     deviation from it in percent; null where the page\n"
-           "                     has none\n"
-           "CSV has the columns line (batch only), page, attenuation, status, message,\n"
-           "then the fields and the labels' values: of the page given, or of all four\n"
-           "pages for a batch (empty where a page has no such column), and with\n"
-           "--reference reference_uH and deviation_percent. Numbers use '.'\n"
-           "whatever the locale; fields holding a comma, a quote or a line break are\n"
-           "quoted, a quote doubled.\n"
-           "\n"
-           "Pages, with each field's start text and caption, and the result labels\n"
-           "with the unit of their values:\n";
-    // Each page under a heading, its fields as FIELD=start text with the
-    // caption in a column of its own: help2man makes the man page's field
-    // list from these lines, and the bash completion reads the names.
-    std::size_t width = 0;
-    for (const calc::PageInfo& page : calc::Pages())
-        for (const calc::FieldInfo& f : calc::InputFields(page))
-            width = std::max(width, f.name.size() + 1 + f.startText.size());
-    for (const calc::PageInfo& page : calc::Pages()) {
-        std::cout << "\nPage " << page.id << " (" << page.caption << "):\n";
-        for (const calc::FieldInfo& f : calc::InputFields(page)) {
-            const std::string assignment = std::string(f.name) + "=" + std::string(f.startText);
-            std::cout << "  " << assignment << std::string(width + 3 - assignment.size(), ' ')
-                      << f.caption << "\n";
-        }
-        std::cout << "  results:";
-        for (const calc::LabelInfo& l : page.results) {
-            std::cout << " " << l.name;
-            if (!l.unit.empty())
-                std::cout << " [" << l.unit << "]";
-        }
-        std::cout << "\n";
-    }
-    std::cout
-        << "\n"
-           "Examples:\n"
-           "The optimal coil for 200 µH of 0.3 mm wire with a load of 50 Ω:\n"
-           "  tarvelo-calc former LInEdit=200 DiamInEdit=0.3 REdit=50\n"
-           "The turns for 100 µH on a former of 10 mm bore, wound 10 mm long:\n"
-           "  tarvelo-calc turns VitLEdit=100 VitAEdit=10 VitDiamEdit=0.5 VitD2Edit=10\n"
-           "A winding of 0.3 mm wire with 0.02 mm insulation, 10 x 5 mm on a 20 mm bore:\n"
-           "  tarvelo-calc inductance AEdit=10 TiEdit=5 D2Edit=20 DiamEdit=0.3 IsoEdit=0.02\n"
-           "12 turns, 8 mm across and 15,5 mm long, typed with a decimal comma:\n"
-           "  tarvelo-calc single --separator , OdnVitEdit=12 OdnDiamEdit=8 OdnLengthEdit=15,5\n"
-           "A design table, the single-layer inductance for 10 to 50 turns:\n"
-           "  tarvelo-calc --csv single OdnVitEdit=10:50:10 OdnDiamEdit=20\n"
-           "A batch from a file, one case a line (the turns for 100, 220 and 470 uH):\n"
-           "  printf 'turns VitLEdit=%s\\n' 100 220 470 > cases.txt\n"
-           "\n"
-           "  tarvelo-calc --batch --json < cases.txt\n";
 }
 
 char LocaleSeparator() {
@@ -255,6 +142,7 @@ int RunBatch(char separator, bool reference, cli::RecordWriter& writer, Output& 
             outcome.inputs.clear();
             outcome.status = cli::Status::Usage;
             outcome.message = why;
+            outcome.comparison.reset();
             outcome.referenceMicrohenry.reset();
             outcome.deviationPercent.reset();
             writer.write({line, &outcome});
@@ -267,23 +155,9 @@ int RunBatch(char separator, bool reference, cli::RecordWriter& writer, Output& 
 
 } // namespace
 
-// The reference model's inductance and the page's deviation from it, "nan"
-// where there is none; '.' as separator (LC_NUMERIC is "C" here).
-void PrintReference(std::string_view page, const calc::MemoryPage& memory) {
-    std::optional<calc::reference::Comparison> c;
-    if (memory.keptRecord && memory.keptPage == page)
-        c = calc::reference::Compare(page, *memory.keptRecord);
-    char model[64] = "nan", deviation[64] = "nan";
-    if (c)
-        std::snprintf(model, sizeof model, "%.10Lg", c->modelMicrohenry);
-    if (c && c->deviationPercent)
-        std::snprintf(deviation, sizeof deviation, "%.6Lf", *c->deviationPercent);
-    std::cout << "reference_uH=" << model << "\ndeviation_percent=" << deviation << "\n";
-}
-
 int main(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        PrintHelp();
+        std::cout << cli::HelpText();
         return Ok;
     }
     if (argc < 2)
@@ -305,7 +179,7 @@ int main(int argc, char** argv) {
         if (arg == "--help") {
             if (const std::string why = earlier(); !why.empty())
                 return UsageError(why);
-            PrintHelp();
+            std::cout << cli::HelpText();
             return Ok;
         }
         if (arg == "--json" || arg == "--csv") {
@@ -369,7 +243,8 @@ int main(int argc, char** argv) {
 
     cli::Outcome outcome;
     if (format == Format::Plain) {
-        cli::RunCase(*request.page, request.attenuation, request.fields, separator, outcome);
+        cli::RunCase(*request.page, request.attenuation, request.fields, separator, outcome,
+                     reference);
         if (outcome.status == cli::Status::Error)
             std::cerr << outcome.message << "\n";
         for (const std::string& m : outcome.memory.messages)
@@ -379,7 +254,7 @@ int main(int argc, char** argv) {
                 std::cout << outcome.memory.caption(l.name) << "\n";
         if (reference &&
             (outcome.status == cli::Status::Ok || outcome.status == cli::Status::NoValue))
-            PrintReference(request.page->id, outcome.memory);
+            std::cout << cli::ReferenceLines(outcome);
         return CaseExit(outcome.status);
     }
 

@@ -7,6 +7,16 @@
 
 namespace cli {
 
+std::string ReferenceLines(const Outcome& outcome) {
+    const auto& c = outcome.comparison;
+    char model[64] = "nan", deviation[64] = "nan";
+    if (c)
+        std::snprintf(model, sizeof model, "%.10Lg", c->modelMicrohenry);
+    if (c && c->deviationPercent)
+        std::snprintf(deviation, sizeof deviation, "%.6Lf", *c->deviationPercent);
+    return std::string("reference_uH=") + model + "\ndeviation_percent=" + deviation + "\n";
+}
+
 std::string NumberText(double value) {
     if (!std::isfinite(value))
         return "";

@@ -34,6 +34,11 @@ std::unique_ptr<RecordWriter> MakeCsvWriter(std::string& out, bool lines,
                                             std::vector<const calc::PageInfo*> pages,
                                             bool reference = false);
 
+// The two lines --reference adds after the labels: the reference model's
+// inductance and the page's deviation from it, "nan" where there is none,
+// '.' as the separator (tarvelo-calc runs with LC_NUMERIC "C").
+std::string ReferenceLines(const Outcome& outcome);
+
 // A double as the shortest text that reads back as the same double, '.' as
 // the decimal point whatever the locale; "" for infinities and NaN.
 std::string NumberText(double value);

@@ -2,7 +2,6 @@
 
 #include "case.h"
 #include "error_text.h"
-#include "reference.h"
 
 #include <cmath>
 #include <exception>
@@ -27,25 +26,11 @@ const char* StatusName(Status status) {
     return "ok";
 }
 
-namespace {
-
-// A written result label reads "prefix = number unit"; a calculation that
-// found no number writes the prefix alone.
-bool ShowsNumber(const std::string& caption) {
-    const auto eq = caption.find("= ");
-    if (eq == std::string::npos)
-        return false;
-    const std::string::size_type at = eq + 2;
-    return at < caption.size() &&
-           ((caption[at] >= '0' && caption[at] <= '9') || caption[at] == '-');
-}
-
-} // namespace
-
 void RunCase(const calc::PageInfo& page, bool attenuation,
              const std::vector<std::pair<std::string, std::string>>& fields, char separator,
              Outcome& outcome, bool reference) {
     outcome.page = &page;
+    outcome.comparison.reset();
     outcome.referenceMicrohenry.reset();
     outcome.deviationPercent.reset();
     outcome.attenuation = attenuation;
@@ -82,14 +67,15 @@ void RunCase(const calc::PageInfo& page, bool attenuation,
     }
     outcome.status = Status::Ok;
     for (const calc::LabelInfo& l : page.results)
-        if (!ShowsNumber(memory.caption(l.name)))
+        if (!memory.showsNumber(l.name))
             outcome.status = Status::NoValue;
     if (!reference || !memory.keptRecord || memory.keptPage != page.id)
         return;
     const auto kept = [](long double v) {
         return std::isfinite(double(v)) ? std::optional<double>(double(v)) : std::nullopt;
     };
-    if (const auto c = calc::reference::Compare(page.id, *memory.keptRecord)) {
+    outcome.comparison = calc::reference::Compare(page.id, *memory.keptRecord);
+    if (const auto& c = outcome.comparison) {
         outcome.referenceMicrohenry = kept(c->modelMicrohenry);
         if (c->deviationPercent)
             outcome.deviationPercent = kept(*c->deviationPercent);

@@ -3,6 +3,7 @@
 
 #include "memory_page.h"
 #include "pages.h"
+#include "reference.h"
 
 #include <optional>
 #include <string>
@@ -27,9 +28,11 @@ struct Outcome {
     Status status = Status::Usage;
     std::string message; // the usage error, the error box text or the density message
     calc::MemoryPage memory;
-    // With --reference, for a case with results: the reference model's
-    // inductance of the page's coil, and the page's figure's deviation from
-    // it in percent; each absent where there is none.
+    // With --reference, for a case with results: the comparison of the page's
+    // coil with the reference model, absent where there is none; and its
+    // inductance and the page's figure's deviation from it in percent as
+    // doubles, each absent where there is none or it lies beyond the range.
+    std::optional<calc::reference::Comparison> comparison;
     std::optional<double> referenceMicrohenry, deviationPercent;
 };
 

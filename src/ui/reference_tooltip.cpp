@@ -12,7 +12,6 @@
 #include <QToolTip>
 #include <QWidget>
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,24 +20,6 @@
 namespace tarvelo {
 
 namespace {
-
-struct Target {
-    const char* page;
-    const char* widget;
-};
-
-// Each page's result group and its inductance or turns label.
-constexpr std::array<Target, 9> kTargets{{
-    {"former", "GroupBox1"},
-    {"former", "WLabel"},
-    {"turns", "GroupBox6"},
-    {"turns", "WitLabel"},
-    {"inductance", "GroupBox5"},
-    {"inductance", "LiLabel"},
-    {"inductance", "WiLabel"},
-    {"single", "GroupBox10"},
-    {"single", "IndOdnosl"},
-}};
 
 // The page a watched widget belongs to.
 constexpr const char* kPageProperty = "tarveloReferencePage";
@@ -99,10 +80,14 @@ private:
 
 void InstallReferenceTooltips(TMainForm& form) {
     auto* tooltips = new ReferenceTooltips(form);
-    for (const Target& t : kTargets) {
-        if (auto* w = form.findChild<QWidget*>(QString::fromLatin1(t.widget))) {
-            w->setProperty(kPageProperty, QString::fromLatin1(t.page));
-            w->installEventFilter(tooltips);
+    for (const calc::PageInfo& page : calc::Pages()) {
+        const QString id = QString::fromUtf8(page.id.data(), int(page.id.size()));
+        for (std::string_view name : calc::TooltipWidgets(page)) {
+            const QString widget = QString::fromUtf8(name.data(), int(name.size()));
+            if (auto* w = form.findChild<QWidget*>(widget)) {
+                w->setProperty(kPageProperty, id);
+                w->installEventFilter(tooltips);
+            }
         }
     }
     form.onResultsKept = [tooltips](std::string_view page, const calc::TCoilRec& rec) {
