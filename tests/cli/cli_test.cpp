@@ -1,10 +1,14 @@
 // The real tarvelo-calc binary: its output, its exit status and its errors.
 #include "case.h"
+#include "pages.h"
 
 #include "run_calc.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,6 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"SingleNoFormulaForLength", "single OdnDiamEdit=3 OdnLengthEdit=1", 4,
                 "Индуктивность = \n"},
         CliCase{"ZeroIsANumber", "single OdnVitEdit=1e-300", 0, "Индуктивность = 0.000 [мкГн]\n"},
+        // A number beyond the double range is still a number the label shows.
+        CliCase{"BeyondTheDoubleRangeIsShown", "former --attenuation LInEdit=1e308 REdit=1e-310", 0,
+                "Число витков = 6.35\nПараметр d = 9.7281E308 мм\nДлина провода = 5.8223E307 м\n"
+                "Потери в катушке = 0.98 дБ\nСопротивление катушки = 0.00 Ом\n"
+                "Диаметр провода = 3.2466E308 мм\n"},
         CliCase{"Density", "turns PlotnEdit=0.5", 2, "Плотность намотки не может быть менее 1\n",
                 true},
         CliCase{"FormerFault", "former IsoEdit=-0.5", 3, "Floating point division by zero.\n",
@@ -90,6 +99,33 @@ TEST(CliHelp, ListsPagesWithFieldsCaptionsAndStartTexts) {
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected;
     EXPECT_NE(r.out.find("4 results printed"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find('\t'), std::string::npos) << "a tab in the help";
+}
+
+// Every page of the catalogue has an example in the help that runs as
+// printed, and with --reference gives the model's figure when the page has a
+// model, "nan" when it has none.
+TEST(CliHelp, EachPageHasAnExampleThatRuns) {
+    const Result help = RunCalc("--help");
+    for (const calc::PageInfo& page : calc::Pages()) {
+        const std::string arguments(page.example.arguments);
+        EXPECT_NE(help.out.find(std::string(page.example.description) + ":\n  tarvelo-calc " +
+                                arguments + "\n"),
+                  std::string::npos)
+            << page.id;
+        const Result r = RunCalc(arguments);
+        EXPECT_EQ(r.status, 0) << arguments;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), long(page.results.size())) << r.out;
+        const Result reference = RunCalc(arguments + " --reference");
+        ASSERT_EQ(reference.out.substr(0, r.out.size()), r.out);
+        const std::string added = reference.out.substr(r.out.size());
+        const std::string key = "reference_uH=";
+        ASSERT_EQ(added.substr(0, key.size()), key) << added;
+        const double model = std::strtod(added.c_str() + key.size(), nullptr);
+        if (page.reference.coil)
+            EXPECT_TRUE(std::isfinite(model) && model > 0) << page.id << ": " << added;
+        else
+            EXPECT_EQ(added, "reference_uH=nan\ndeviation_percent=nan\n") << page.id;
+    }
 }
 
 TEST(CliUsage, SaysWhatIsWrong) {

@@ -18,10 +18,12 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -87,41 +89,41 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
+    // Every page of the catalogue: its first edit typed again with its start
+    // text makes the page calculate.
     void eachPageShowsItsCoilByTheModel_data() {
         QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("edit");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("widgets");
-        QTest::newRow("former") << "former"
-                                << "LInEdit"
-                                << "2200" << QStringList{"WLabel", "GroupBox1", "LenLabel"};
-        QTest::newRow("turns") << "turns"
-                               << "VitLEdit"
-                               << "2200" << QStringList{"WitLabel", "GroupBox6", "VitReLabel"};
-        QTest::newRow("inductance") << "inductance"
-                                    << "AEdit"
-                                    << "30" << QStringList{"LiLabel", "WiLabel", "GroupBox5"};
-        QTest::newRow("single") << "single"
-                                << "OdnDiamEdit"
-                                << "40" << QStringList{"IndOdnosl", "GroupBox10"};
+        for (const calc::PageInfo& page : calc::Pages())
+            QTest::newRow(page.id.data()) << QString::fromUtf8(page.id.data(), int(page.id.size()));
     }
     void eachPageShowsItsCoilByTheModel() {
         QFETCH(QString, page);
-        QFETCH(QString, edit);
-        QFETCH(QString, text);
-        QFETCH(QStringList, widgets);
         const calc::PageInfo* c = calc::FindPage(page.toStdString());
         QVERIFY(c);
+        const calc::FieldInfo& first = c->fields.front();
+        type(first.name.data(), "");
+        type(first.name.data(), std::string(first.startText).c_str());
 
-        type(edit.toUtf8().constData(), text.toUtf8().constData());
-        const QString expected =
-            EngineTooltip(c->id, c->calculate, {{edit.toStdString(), text.toStdString()}});
-        QVERIFY(expected.startsWith(QStringLiteral("По точной модели: ")));
+        std::vector<std::string> widgets;
+        for (std::string_view w : calc::TooltipWidgets(*c))
+            widgets.emplace_back(w);
+        if (!c->reference.coil) {
+            for (const std::string& w : widgets)
+                QCOMPARE(tooltipOver(w.c_str()), QString());
+            return;
+        }
+        const QString expected = EngineTooltip(c->id, c->calculate, {});
+        QVERIFY2(expected.startsWith(QStringLiteral("По точной модели: ")), qPrintable(expected));
         QVERIFY2(expected.contains(QLatin1Char(',')), qPrintable(expected));
-        // The label, the group and a label of the group without a tooltip of
-        // its own all show the same figure.
-        for (const QString& w : widgets)
-            QCOMPARE(tooltipOver(w.toUtf8().constData()), expected);
+        // The group and its figures, and a label of the group without a
+        // tooltip of its own, all show the same figure.
+        for (const calc::LabelInfo& l : c->results)
+            if (std::find(c->figures.begin(), c->figures.end(), l.name) == c->figures.end()) {
+                widgets.emplace_back(l.name);
+                break;
+            }
+        for (const std::string& w : widgets)
+            QVERIFY2(tooltipOver(w.c_str()) == expected, w.c_str());
     }
 
     void aRecalculatedPageShowsTheNewCoil() {

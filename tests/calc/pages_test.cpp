@@ -1,0 +1,93 @@
+// The page catalogue holds together: every page says how it meets the
+// reference model, its figures are labels of its own, and no two pages share
+// a name. These run over whatever pages the catalogue holds, so that a new
+// page that forgets one of them fails here.
+#include "memory_page.h"
+#include "pages.h"
+#include "reference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace {
+
+bool HasLabel(const calc::PageInfo& page, std::string_view name) {
+    return std::any_of(page.results.begin(), page.results.end(),
+                       [&](const calc::LabelInfo& l) { return l.name == name; });
+}
+
+TEST(Catalogue, EveryPageEitherHasAReferenceModelOrSaysWhyNot) {
+    for (const calc::PageInfo& page : calc::Pages()) {
+        const bool model = page.reference.coil != nullptr;
+        const bool none = !page.reference.noModel.empty();
+        EXPECT_TRUE(model != none) << page.id
+                                   << (model ? ": a model and a reason for having none"
+                                             : ": neither a reference model nor a reason why not");
+    }
+}
+
+// Run at its start texts, a page with a model gives the model's figure of
+// its coil, finite and positive; a page without one gives none.
+TEST(Catalogue, EachPageComparesItsStartCoilWithTheModel) {
+    for (const calc::PageInfo& page : calc::Pages()) {
+        calc::MemoryPage memory;
+        page.calculate(memory);
+        ASSERT_TRUE(memory.keptRecord) << page.id << " kept no record";
+        EXPECT_EQ(memory.keptPage, page.id);
+        const auto c = calc::reference::Compare(page.id, *memory.keptRecord);
+        if (!page.reference.coil) {
+            EXPECT_FALSE(c) << page.id;
+            continue;
+        }
+        ASSERT_TRUE(c) << page.id << ": no comparison of the start coil";
+        EXPECT_TRUE(std::isfinite(c->modelMicrohenry) && c->modelMicrohenry > 0)
+            << page.id << ": " << double(c->modelMicrohenry);
+        ASSERT_TRUE(c->deviationPercent) << page.id;
+        EXPECT_TRUE(std::isfinite(*c->deviationPercent)) << page.id;
+    }
+}
+
+TEST(Catalogue, TooltipsSitOnTheResultGroupAndThePagesOwnFigures) {
+    for (const calc::PageInfo& page : calc::Pages()) {
+        EXPECT_FALSE(page.resultGroup.empty()) << page.id;
+        EXPECT_FALSE(page.figures.empty()) << page.id << " names no inductance or turns label";
+        for (std::string_view figure : page.figures)
+            EXPECT_TRUE(HasLabel(page, figure)) << page.id << ": " << figure;
+        const auto widgets = calc::TooltipWidgets(page);
+        ASSERT_EQ(widgets.size(), page.figures.size() + 1) << page.id;
+        EXPECT_EQ(widgets.front(), page.resultGroup);
+    }
+}
+
+// The in-memory page and the window find edits and labels by name alone.
+TEST(Catalogue, NamesAreUniqueAcrossThePages) {
+    std::set<std::string_view> ids, names;
+    auto unique = [&names](std::string_view name) {
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+    };
+    for (const calc::FieldInfo& f : calc::WindingFields())
+        unique(f.name);
+    for (const calc::PageInfo& page : calc::Pages()) {
+        EXPECT_TRUE(ids.insert(page.id).second) << page.id << " twice";
+        unique(page.resultGroup);
+        for (const calc::FieldInfo& f : page.fields)
+            unique(f.name);
+        for (const calc::LabelInfo& l : page.results)
+            unique(l.name);
+    }
+}
+
+TEST(Catalogue, EachExampleNamesItsPageFirst) {
+    for (const calc::PageInfo& page : calc::Pages()) {
+        EXPECT_FALSE(page.example.description.empty()) << page.id;
+        const std::string prefix = std::string(page.id) + " ";
+        EXPECT_EQ(page.example.arguments.substr(0, prefix.size()), prefix) << page.id;
+    }
+}
+
+} // namespace
