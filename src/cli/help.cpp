@@ -10,8 +10,7 @@ namespace cli {
 
 std::string HelpText() {
     std::ostringstream out;
-    out
-        << "Usage: tarvelo-calc PAGE [--separator C] [--attenuation] [--reference] [FIELD=TEXT "
+    out << "Usage: tarvelo-calc PAGE [--separator C] [--attenuation] [--reference] [FIELD=TEXT "
            "...]\n"
            "  or:  tarvelo-calc --json|--csv [--separator C] PAGE [--attenuation] [FIELD=TEXT "
            "...]\n"
@@ -93,7 +92,7 @@ std::string HelpText() {
         for (const calc::FieldInfo& f : calc::InputFields(page)) {
             const std::string assignment = std::string(f.name) + "=" + std::string(f.startText);
             out << "  " << assignment << std::string(width + 3 - assignment.size(), ' ')
-                      << f.caption << "\n";
+                << f.caption << "\n";
         }
         out << "  results:";
         for (const calc::LabelInfo& l : page.results) {

@@ -22,13 +22,12 @@ target_link_libraries(tarvelo_window PRIVATE tarvelo_version)
 target_compile_definitions(tarvelo_window PRIVATE TARVELO_INSTALLED_MARK="${TARVELO_INSTALLED_MARK}")
 
 # The pages' drawings, each as :/drawings/NAME.svg.
-set(drawing_files)
-foreach(drawing brooks section single)
-  set(file ${CMAKE_CURRENT_LIST_DIR}/resources/drawings/${drawing}.svg)
-  set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${drawing}.svg)
-  list(APPEND drawing_files ${file})
+include(${CMAKE_CURRENT_LIST_DIR}/drawings.cmake)
+foreach(file ${TARVELO_DRAWING_FILES})
+  get_filename_component(name ${file} NAME)
+  set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
 endforeach()
-qt_add_resources(tarvelo_window drawings PREFIX /drawings FILES ${drawing_files})
+qt_add_resources(tarvelo_window drawings PREFIX /drawings FILES ${TARVELO_DRAWING_FILES})
 
 add_executable(tarvelo ${CMAKE_CURRENT_LIST_DIR}/program.cpp ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp)
 target_link_libraries(tarvelo PRIVATE tarvelo_window tarvelo_version)

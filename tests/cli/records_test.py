@@ -23,21 +23,15 @@ ENV = dict(os.environ, LC_ALL="C")
 KEYS = ["page", "attenuation", "inputs", "status", "message", "results"]
 DENSITY = "Плотность намотки не может быть менее 1"
 
+sys.dont_write_bytecode = True  # nothing lands in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import calc_help  # noqa: E402
+
 # Each page's fields in the order it reads them, with their start texts, and
-# its labels in output order.
-FIELDS = {
-    "former": [("LInEdit", "5100"), ("DiamInEdit", "1"), ("AttInEdit", "1"), ("REdit", "8")],
-    "turns": [("VitLEdit", "5100"), ("VitAEdit", "18"), ("VitD2Edit", "36"), ("VitDiamEdit", "1")],
-    "inductance": [("AEdit", "18"), ("TiEdit", "18"), ("D2Edit", "36"), ("DiamEdit", "1")],
-    "single": [("OdnVitEdit", "5"), ("OdnDiamEdit", "4"), ("OdnLengthEdit", "10")],
-}
-WINDING = [("IsoEdit", "0"), ("PlotnEdit", "1")]
-LABELS = {
-    "former": ["WLabel", "ALabel", "LenLabel", "NLabel", "ReLabel", "DLabel"],
-    "turns": ["WitLabel", "DiamLabel", "VitlenLabel", "VitReLabel", "VitDLabel"],
-    "inductance": ["WiLabel", "LiLabel"],
-    "single": ["IndOdnosl"],
-}
+# its labels in output order, as tarvelo-calc --help lists them.
+PAGES = calc_help.pages(CALC)
+FIELDS = {p.id: [(name, start) for name, start, _ in p.fields] for p in PAGES}
+LABELS = {p.id: [name for name, _ in p.labels] for p in PAGES}
 # The unit a caption ends in, and the unit its value is given in.
 UNITS = {" мм": "mm", " [мм]": "mm", " м": "m", " дБ": "dB", " Ом": "Ohm", " [мкГн]": "uH"}
 
@@ -59,6 +53,8 @@ CASES = [
     ("single", ["OdnDiamEdit=40"], "ok"),
     ("single", ["OdnDiamEdit=3", "OdnLengthEdit=1"], "no-value"),
     ("single", ["OdnVitEdit=2,5"], "rejected"),
+    # numbers beyond the double range: shown, so "ok", with a null value
+    ("former", ["--attenuation", "LInEdit=1e308", "REdit=1e-310"], "ok"),
 ]
 EXIT = {"ok": 0, "no-value": 4, "rejected": 1, "density": 2, "error": 3}
 
@@ -103,7 +99,7 @@ class Records(unittest.TestCase):
         self.assertEqual(rec["page"], page)
         self.assertEqual(rec["attenuation"], "--attenuation" in given)
         texts = dict(a.split("=", 1) for a in given if "=" in a)
-        fields = FIELDS[page] + (WINDING if page != "single" else [])
+        fields = FIELDS[page]
         self.assertEqual(list(rec["inputs"].items()),
                          [(name, texts.get(name, start)) for name, start in fields])
         self.assertEqual(rec["status"], status)
@@ -126,11 +122,16 @@ class Records(unittest.TestCase):
                 continue
             self.assertEqual(r["unit"], expected_unit, caption)
             shown, half = caption_number(caption, prefix_end, separator)
+            if math.isinf(shown):  # beyond the double range: no value to give
+                self.assertIsNone(r["value"], caption)
+                continue
             self.assertLessEqual(abs(r["value"] - shown), half * (1 + 1e-9) + abs(shown) * 1e-15,
                                  (caption, r["value"]))
         self.assertEqual(nulls > 0, status == "no-value")
 
     def test_every_page_in_every_status_json_and_csv(self):
+        self.assertEqual({page for page, _, _ in CASES}, set(FIELDS),
+                         "the cases miss a page of tarvelo-calc --help")
         for page, given, status in CASES:
             with self.subTest(page=page, given=given):
                 plain = run([page] + given)
@@ -147,7 +148,7 @@ class Records(unittest.TestCase):
                 c = run([page, "--csv"] + given)
                 self.assertEqual(c.returncode, EXIT[status])
                 header, row = table(c.stdout)
-                fields = [n for n, _ in FIELDS[page] + (WINDING if page != "single" else [])]
+                fields = [n for n, _ in FIELDS[page]]
                 self.assertEqual(header, ["page", "attenuation", "status", "message"] + fields
                                  + LABELS[page])
                 got = dict(zip(header, row))

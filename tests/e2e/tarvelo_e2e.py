@@ -25,25 +25,29 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from world import SCREEN, TITLE, Failure, Skip, World, check, wait_for  # noqa: E402
 
-# Every edit of the four pages: page, caption (its accessible name), start text.
-EDITS = [
-    ("Каркас", "Требуемая индуктивность, [мкГн]", "5100"),
-    ("Каркас", "Диаметр провода, [мм]", "1"),
-    ("Каркас", "Потери, [дБ]", "1"),
-    ("Каркас", "Сопротивление нагрузки, [Ом]", "8"),
-    ("Витки", "Требуемая индуктивность, [мкГн]", "5100"),
-    ("Витки", "Длина намотки а, [мм]", "18"),
-    ("Витки", "Диаметр отверстия d2, [мм]", "36"),
-    ("Витки", "Диаметр провода, [мм]", "1"),
-    ("Индуктивность", "Длина намотки а, [мм]", "18"),
-    ("Индуктивность", "Толщина намотки r, [мм]", "18"),
-    ("Индуктивность", "Диаметр отверстия d2, [мм]", "36"),
-    ("Индуктивность", "Диаметр провода, [мм]", "1"),
-    ("Однослойная", "Число витков", "5"),
-    ("Однослойная", "Диаметр, d [мм]", "4"),
-    ("Однослойная", "Длина, L [мм]", "10"),
-]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import calc_help  # noqa: E402
 
+# Every edit on the pages, from tarvelo-calc --help (filled in by main()):
+# page caption, edit caption (its accessible name), start text.
+EDITS = []
+# Each page's caption to its tarvelo-calc page id.
+CALC_PAGE = {}
+
+
+def read_pages(calc):
+    for page in calc_help.pages(calc):
+        CALC_PAGE[page.caption] = page.id
+        EDITS.extend((page.caption, caption, start) for _, start, caption in page.own_fields)
+    missing = set(CALC_PAGE) - set(START_CAPTIONS)
+    check(not missing, f"no start captions for the pages {sorted(missing)}")
+
+
+# The window's own texts and layout, which --help does not hold: what a screen
+# reader reads on each page's result labels before any calculation, what
+# "Витки" shows after its start search, and the outer tab each page lies on.
+# They pin what a user of the window sees, and a new page adds its rows here.
+#
 # Result labels of each page as they read before any calculation wrote them.
 START_CAPTIONS = {
     "Каркас": ["Число витков = ", "Параметр а =", "Длина провода = ", "Потери в катушке = ",
@@ -59,8 +63,6 @@ TURNS_AT_START = ["Число витков = 332.06", "Толщина намот
                   "Длина провода = 56.80 м", "Сопротивление катушки = 1.23 Ом",
                   "Диаметр провода = 1.00 мм"]
 
-CALC_PAGE = {"Каркас": "former", "Витки": "turns", "Индуктивность": "inductance",
-             "Однослойная": "single"}
 OUTER_TAB = {"Каркас": "Многослойная", "Витки": "Многослойная",
              "Индуктивность": "Многослойная", "Однослойная": "Однослойная"}
 
@@ -215,7 +217,7 @@ def scenario_start(s, out):
     current = sorted(n.name for n in r.by_role("page tab list"))
     check(current == ["Витки", "Многослойная"], f"the current tabs are {current}")
     # The turns search is the only calculation before the user acts.
-    for page in ("Каркас", "Индуктивность", "Однослойная"):
+    for page in (p for p in CALC_PAGE if p != "Витки"):
         check(s.results(page) == START_CAPTIONS[page],
               f"{page!r} was calculated at start: {s.results(page)}")
 
@@ -226,7 +228,7 @@ def scenario_start(s, out):
         check(caption in r.labels(page) or any(
             n.getRoleName() == "radio button" and n.name == caption
             for n in r.walk(r.page(page))), f"no caption {caption!r} on {page!r}")
-    # Those fifteen are all the edits a screen reader finds: the hidden
+    # Those are all the edits a screen reader finds: the hidden
     # winding parameters are not among them.
     frame = r.one("frame", TITLE, r.application())
     found = sorted(n.name for n in r.walk(frame) if n.getRoleName() == "text")
@@ -234,7 +236,8 @@ def scenario_start(s, out):
           f"the window's edits read {found}")
     # Each drawing is described.
     pictures = [n.name for n in r.walk(frame) if n.name.startswith("Чертёж: ")]
-    check(len(pictures) == 4, f"the drawings are described as {pictures}")
+    # Each page has its drawing.
+    check(len(pictures) == len(CALC_PAGE), f"the drawings are described as {pictures}")
 
     shot = os.path.join(out, "e2e-start.png")
     w.screenshot(shot)
@@ -957,6 +960,7 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--timeout", type=int, default=170)
     args = parser.parse_args()
+    read_pages(args.calc)
 
     def out_of_time(signum, frame):
         raise Failure(f"the scenario took longer than {args.timeout} s")

@@ -159,13 +159,17 @@ TEST(HelpLinks, EveryLinkAndImageResolvesAndEveryDrawingIsShown) {
     std::set<fs::path> images;
     for (const fs::path& page : pages)
         EXPECT_EQ(Unresolved(page, &images), std::vector<std::string>()) << page;
-    int drawings = 0;
+    // The help holds the window's drawings, each of them shown.
+    std::set<std::string> staged, listed;
     for (const auto& entry : fs::directory_iterator(kHelpDir / "drawings")) {
-        ++drawings;
+        staged.insert(entry.path().stem().string());
         EXPECT_TRUE(images.count(fs::canonical(entry.path()))) << entry.path() << " is not shown";
     }
-    EXPECT_EQ(drawings,
-              3); // the former page's, the two multi-layer pages', the single-layer page's
+    std::istringstream names(TARVELO_DRAWINGS);
+    for (std::string name; names >> name;)
+        listed.insert(name);
+    EXPECT_FALSE(listed.empty());
+    EXPECT_EQ(staged, listed);
 }
 
 TEST(HelpText, NamesEveryTabAndInputFieldByItsCaption) {

@@ -25,6 +25,8 @@ import sys
 import tempfile
 
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import calc_help  # noqa: E402
 
 APP_ID = "org.example.tarvelo.Tarvelo"
 
@@ -163,10 +165,9 @@ def check_man_pages(prefix, source):
     examples = re.findall(r"^\s+(tarvelo-calc .*?)\s*$", section.group(1), re.M)
     # Those that read no standard input run as printed.
     standalone = [e for e in examples if not re.search(r"[<|>]", e)]
-    pages = {w for e in standalone for w in e.split()} & {"former", "turns", "inductance",
-                                                          "single"}
-    check(pages == {"former", "turns", "inductance", "single"},
-          f"the examples do not cover every page: {examples}")
+    ids = {p.id for p in calc_help.pages(text=help_of(calc))}
+    pages = {e.split()[1] for e in standalone if len(e.split()) > 1}
+    check(pages >= ids, f"the examples do not cover every page of --help {sorted(ids)}: {examples}")
     for example in standalone:
         r = run([calc] + example.split()[1:], env=dict(os.environ, LC_ALL="C.UTF-8"))
         check(r.returncode == 0 and r.stdout.count("\n") >= 1,
@@ -192,8 +193,16 @@ def complete(completion, calc_dir, words):
 def check_completion(prefix):
     completion = os.path.join(prefix, "share/bash-completion/completions/tarvelo-calc")
     bin_dir = os.path.join(prefix, "bin")
-    cases = [
-        (["tarvelo-calc", ""], ["former", "inductance", "single", "turns"]),
+    pages = calc_help.pages(text=help_of(os.path.join(bin_dir, "tarvelo-calc")))
+    # Every page of --help, and after it each field it reads.
+    cases = [(["tarvelo-calc", ""], sorted(p.id for p in pages))]
+    for p in pages:
+        names = [name for name, _, _ in p.fields]
+        cases += [(["tarvelo-calc", p.id, name],
+                   sorted(f"{other}=" for other in names if other.startswith(name)))
+                  for name in names]
+    # Prefixes and options, on the fields of particular pages.
+    cases += [
         (["tarvelo-calc", "t"], ["turns"]),
         (["tarvelo-calc", "--h"], ["--help"]),
         (["tarvelo-calc", "turns", "Vit"], ["VitAEdit=", "VitD2Edit=", "VitDiamEdit=",
