@@ -5,6 +5,7 @@
 // the keystroke path, which the model never joins.
 #include "calculations.h"
 #include "memory_page.h"
+#include "pages.h"
 #include "reference.h"
 
 #include <benchmark/benchmark.h>
@@ -33,18 +34,23 @@ template <void (*Calculation)(calc::CoilPage&)> void BM_PageRecalculation(benchm
 BENCHMARK(BM_PageRecalculation<calc::IndCalc>)->Name("PageRecalculation/inductance");
 BENCHMARK(BM_PageRecalculation<calc::OdnoslCalc>)->Name("PageRecalculation/single");
 
-void BM_Tooltip(benchmark::State& state, const char* page, void (*calculation)(calc::CoilPage&)) {
-    const calc::TCoilRec rec = StartRecord(calculation);
+void BM_Tooltip(benchmark::State& state, const calc::PageInfo& page) {
+    const calc::TCoilRec rec = StartRecord(page.calculate);
     for (auto _ : state) {
-        const auto c = calc::reference::Compare(page, rec);
+        const auto c = calc::reference::Compare(page.id, rec);
         benchmark::DoNotOptimize(calc::reference::ComparisonText(*c, ','));
     }
 }
-BENCHMARK_CAPTURE(BM_Tooltip, former, "former", calc::OptRazm)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Tooltip, turns, "turns", calc::WitCalc)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Tooltip, inductance, "inductance", calc::IndCalc)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Tooltip, single, "single", calc::OdnoslCalc)->Unit(benchmark::kMicrosecond);
+// Every page of the catalogue that has a reference model.
+const bool kTooltipsRegistered = [] {
+    for (const calc::PageInfo& page : calc::Pages())
+        if (page.reference.coil)
+            benchmark::RegisterBenchmark(
+                ("BM_Tooltip/" + std::string(page.id)).c_str(),
+                [&page](benchmark::State& state) { BM_Tooltip(state, page); })
+                ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 // Bore, length, thickness in metres: the dearest kinds of winding.
 void BM_Shape(benchmark::State& state, ld bore, ld length, ld thickness) {

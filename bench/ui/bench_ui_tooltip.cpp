@@ -5,7 +5,7 @@
 #include "main_window.h"
 #include "shown_window_main.h"
 
-#include "calculations.h"
+#include "pages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,41 +14,45 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 namespace {
 
-struct Page {
-    const char* label;
-    void (*calculation)(calc::CoilPage&);
-};
-const Page kPages[] = {{"WLabel", calc::OptRazm},
-                       {"WitLabel", calc::WitCalc},
-                       {"LiLabel", calc::IndCalc},
-                       {"IndOdnosl", calc::OdnoslCalc}};
-const char* const kNames[] = {"former", "turns", "inductance", "single"};
+// Each page of the catalogue, by its index; the tooltip over its first figure.
+const calc::PageInfo& PageAt(benchmark::State& state) {
+    return calc::Pages()[std::size_t(state.range(0))];
+}
+const int kLastPage = int(calc::Pages().size()) - 1;
 
 void BM_WindowRecalculation(benchmark::State& state) {
-    const Page& p = kPages[state.range(0)];
+    const calc::PageInfo& p = PageAt(state);
     for (auto _ : state)
-        p.calculation(*MainForm);
-    state.SetLabel(kNames[state.range(0)]);
+        p.calculate(*MainForm);
+    state.SetLabel(std::string(p.id));
 }
 
 void BM_WindowRecalculationAndTooltip(benchmark::State& state) {
-    const Page& p = kPages[state.range(0)];
-    QWidget* label = MainForm->findChild<QWidget*>(QString::fromLatin1(p.label));
+    const calc::PageInfo& p = PageAt(state);
+    const std::string_view figure = p.figures.front();
+    QWidget* label =
+        MainForm->findChild<QWidget*>(QString::fromUtf8(figure.data(), int(figure.size())));
     const QPoint at(4, 4);
     for (auto _ : state) {
-        p.calculation(*MainForm);
+        p.calculate(*MainForm);
         QHelpEvent help(QEvent::ToolTip, at, label->mapToGlobal(at));
         QApplication::sendEvent(label, &help);
     }
     if (!QToolTip::isVisible())
         state.SkipWithError("no tooltip shown");
-    state.SetLabel(std::string(kNames[state.range(0)]) + ": " + QToolTip::text().toStdString());
+    state.SetLabel(std::string(p.id) + ": " + QToolTip::text().toStdString());
 }
 
-BENCHMARK(BM_WindowRecalculation)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WindowRecalculationAndTooltip)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRecalculation)->DenseRange(0, kLastPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowRecalculationAndTooltip)
+    ->DenseRange(0, kLastPage)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
