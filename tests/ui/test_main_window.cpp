@@ -50,6 +50,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 namespace {
@@ -179,6 +180,9 @@ private slots:
     void controlsAndComponentList() {
         QCOMPARE(form->objectName(), QStringLiteral("MainForm"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tarvelo - 1.02 beta"));
+        // Pinned on purpose, not taken from the catalogue: these names in this
+        // order are the settings file's sections and the design's components,
+        // which a new page extends here by hand.
         const QStringList order =
             QStringLiteral("Panel1 PageControl2 TabSheet5 PageControl1 TabSheet1 Image1 GroupBox2 "
                            "Label2 Label3 LInEdit "
@@ -197,22 +201,34 @@ private slots:
                            "SaveDialog1 OpenDialog1 PrintDialog1")
                 .split(QLatin1Char(' '));
         QStringList names;
-        int edits = 0, groups = 0;
+        std::set<QString> edits, groups;
         for (const tarvelo::Component& c : form->components()) {
             names << c.name;
             QVERIFY2(c.object && c.object->objectName() == c.name, qPrintable(c.name));
             if (c.kind == tarvelo::ComponentKind::Edit) {
-                ++edits;
+                edits.insert(c.name);
                 QVERIFY(qobject_cast<QLineEdit*>(c.object));
                 QVERIFY2(bool(c.handler), qPrintable(c.name));
             } else if (c.kind == tarvelo::ComponentKind::GroupBox) {
-                ++groups;
+                groups.insert(c.name);
                 QVERIFY(qobject_cast<QGroupBox*>(c.object));
             }
         }
         QCOMPARE(names, order);
-        QCOMPARE(edits, 17);
-        QCOMPARE(groups, 8);
+        // The edits are the catalogue's fields, and each page's result group
+        // is a group box.
+        auto qt = [](std::string_view name) {
+            return QString::fromUtf8(name.data(), int(name.size()));
+        };
+        std::set<QString> fields;
+        for (const calc::FieldInfo& f : calc::WindingFields())
+            fields.insert(qt(f.name));
+        for (const calc::PageInfo& page : calc::Pages()) {
+            for (const calc::FieldInfo& f : page.fields)
+                fields.insert(qt(f.name));
+            QVERIFY2(groups.count(qt(page.resultGroup)), page.resultGroup.data());
+        }
+        QCOMPARE(edits, fields);
 
         // Start texts and result captions agree with the engine's catalogue.
         for (const calc::PageInfo& page : calc::Pages()) {
