@@ -2,22 +2,20 @@
 // batch design. It drives the same engine as the window, over a page held in
 // memory, and prints the result labels' captions, or machine-readable records
 // (JSON Lines or CSV) of one case, of a sweep, or of a batch read from
-// standard input.
+// standard input. This file reads the options and hands the work on: the help
+// is in help.cpp, the cases run in run.cpp, the records and the reference
+// lines are written by output.cpp, the batch is read by batch.cpp.
+#include "batch.h"
 #include "case.h"
 #include "help.h"
 #include "output.h"
 #include "run.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <clocale>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,97 +58,6 @@ char LocaleSeparator() {
 int UsageError(const std::string& what) {
     std::cerr << "tarvelo-calc: " << what << "\nTry 'tarvelo-calc --help'.\n";
     return Usage;
-}
-
-// The records go out through one buffer, written when it fills and before
-// the batch waits for more input.
-class Output {
-public:
-    std::string buffer;
-    void flushIfFull() {
-        if (buffer.size() >= (1u << 16))
-            flush();
-    }
-    void flush() {
-        if (!buffer.empty())
-            std::fwrite(buffer.data(), 1, buffer.size(), stdout);
-        std::fflush(stdout);
-        buffer.clear();
-    }
-};
-
-// Writes the records of every case of `request`.
-void WriteCases(const cli::CaseRequest& request, long line, char separator, bool reference,
-                cli::RecordWriter& writer, cli::Outcome& outcome, Output& output) {
-    for (std::size_t i = 0; i < request.count; ++i) {
-        cli::RunCase(*request.page, request.attenuation, cli::ExpandCase(request, i, separator),
-                     separator, outcome, reference);
-        writer.write({line, &outcome});
-        output.flushIfFull();
-    }
-}
-
-// Reads standard input line by line; a batch line gives its records before
-// the next is read, so memory stays flat however many lines come.
-int RunBatch(char separator, bool reference, cli::RecordWriter& writer, Output& output) {
-    cli::Outcome outcome;
-    cli::CaseRequest request;
-    std::vector<std::string> words;
-    std::string pending; // bytes read, not yet a whole line
-    char chunk[1 << 16];
-    long line = 0;
-    bool atEnd = false;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t eol = pending.find('\n', start);
-        if (eol == std::string::npos && !atEnd) {
-            pending.erase(0, start);
-            start = 0;
-            output.flush(); // a reader waiting for this line's answer gets it now
-            const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                std::cerr << "tarvelo-calc: cannot read the cases: " << std::strerror(errno)
-                          << "\n";
-                return 74;
-            }
-            if (n == 0)
-                atEnd = true;
-            else
-                pending.append(chunk, std::size_t(n));
-            continue;
-        }
-        if (eol == std::string::npos && start >= pending.size())
-            break;
-        const std::size_t end = eol == std::string::npos ? pending.size() : eol;
-        std::string_view text(pending.data() + start, end - start);
-        start = eol == std::string::npos ? pending.size() : eol + 1;
-        ++line;
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        std::string why = cli::SplitWords(text, words);
-        if (why.empty() && words.empty())
-            continue; // blank, or a comment
-        if (why.empty())
-            why = cli::ParseCase(words, separator, request);
-        if (why.empty()) {
-            WriteCases(request, line, separator, reference, writer, outcome, output);
-        } else {
-            outcome.page = nullptr;
-            outcome.attenuation = false;
-            outcome.inputs.clear();
-            outcome.status = cli::Status::Usage;
-            outcome.message = why;
-            outcome.comparison.reset();
-            outcome.referenceMicrohenry.reset();
-            outcome.deviationPercent.reset();
-            writer.write({line, &outcome});
-            output.flushIfFull();
-        }
-    }
-    output.flush();
-    return Ok;
 }
 
 } // namespace
@@ -218,7 +125,7 @@ int main(int argc, char** argv) {
         words.push_back(arg);
     }
 
-    Output output;
+    cli::Output output;
     if (batch) {
         if (format == Format::Plain)
             return UsageError("--batch writes records: add --json or --csv");
@@ -232,7 +139,7 @@ int main(int argc, char** argv) {
                                 ? cli::MakeJsonWriter(output.buffer, true, reference)
                                 : cli::MakeCsvWriter(output.buffer, true, all, reference);
         writer->begin();
-        return RunBatch(separator, reference, *writer, output);
+        return cli::RunBatch(separator, reference, *writer, output);
     }
 
     cli::CaseRequest request;
@@ -262,7 +169,7 @@ int main(int argc, char** argv) {
                             ? cli::MakeJsonWriter(output.buffer, false, reference)
                             : cli::MakeCsvWriter(output.buffer, false, {request.page}, reference);
     writer->begin();
-    WriteCases(request, 0, separator, reference, *writer, outcome, output);
+    cli::WriteCases(request, 0, separator, reference, *writer, outcome, output);
     output.flush();
     return request.sweeps.empty() ? CaseExit(outcome.status) : Ok;
 }
