@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <string>
@@ -64,11 +65,17 @@ TEST(Catalogue, TooltipsSitOnTheResultGroupAndThePagesOwnFigures) {
     }
 }
 
-// The in-memory page and the window find edits and labels by name alone.
-TEST(Catalogue, NamesAreUniqueAcrossThePages) {
-    std::set<std::string_view> ids, names;
+// The in-memory page and the window find edits and labels by name alone, and
+// the settings file keeps each edit in a section of its name, ignoring letter
+// case: "TorDEdit" and "TordEdit" would share one.
+TEST(Catalogue, NamesAreUniqueAcrossThePagesWhateverTheirCase) {
+    std::set<std::string_view> ids;
+    std::set<std::string> names;
     auto unique = [&names](std::string_view name) {
-        EXPECT_TRUE(names.insert(name).second) << name << " twice";
+        std::string folded(name);
+        for (char& c : folded)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(names.insert(folded).second) << name << " twice, in some letter case";
     };
     for (const calc::FieldInfo& f : calc::WindingFields())
         unique(f.name);

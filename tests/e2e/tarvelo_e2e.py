@@ -669,6 +669,7 @@ def run_installed(args):
         for name in ("tarvelo_e2e.py", "world.py", "reader.py"):
             shutil.copy(os.path.join(here, name), scripts)
         shutil.copy(os.path.join(here, "..", "lsan.supp"), scratch)
+        shutil.copy(os.path.join(here, "..", "calc_help.py"), scratch)  # beside e2e/, as here
         out = os.path.join(scratch, "out")
         os.mkdir(out)
 

@@ -194,8 +194,10 @@ def check_completion(prefix):
     completion = os.path.join(prefix, "share/bash-completion/completions/tarvelo-calc")
     bin_dir = os.path.join(prefix, "bin")
     pages = calc_help.pages(text=help_of(os.path.join(bin_dir, "tarvelo-calc")))
-    # Every page of --help, and after it each field it reads.
-    cases = [(["tarvelo-calc", ""], sorted(p.id for p in pages))]
+    # Every page of --help, the pages a prefix begins, and after a page each
+    # field it reads.
+    cases = [(["tarvelo-calc", ""], sorted(p.id for p in pages)),
+             (["tarvelo-calc", "t"], sorted(p.id for p in pages if p.id.startswith("t")))]
     for p in pages:
         names = [name for name, _, _ in p.fields]
         cases += [(["tarvelo-calc", p.id, name],
@@ -203,7 +205,6 @@ def check_completion(prefix):
                   for name in names]
     # Prefixes and options, on the fields of particular pages.
     cases += [
-        (["tarvelo-calc", "t"], ["turns"]),
         (["tarvelo-calc", "--h"], ["--help"]),
         (["tarvelo-calc", "turns", "Vit"], ["VitAEdit=", "VitD2Edit=", "VitDiamEdit=",
                                             "VitLEdit="]),

@@ -61,7 +61,8 @@ QByteArray settingsFile(const QMap<QByteArray, QByteArray>& changed = {}) {
 }
 
 // What a first save of the design-time inputs writes, the window centred on
-// a 1024 x 768 desktop.
+// a 1024 x 768 desktop. Pinned on purpose, not built from the page catalogue:
+// these are the file's exact bytes, which other copies of the program read.
 QByteArray designTimeListing() {
     const QByteArray want = "Caption=\xd7\xe5\xe3\xee \xe8\xe7\xe2\xee\xeb\xe8\xf2\xe5?\r\n";
     const QByteArray got = "Caption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n";
