@@ -55,11 +55,7 @@ int main(int argc, char* argv[]) {
     // Developer aid for the start-up benchmark: end as soon as the first
     // "Витки" results are written.
     if (qEnvironmentVariableIsSet("TARVELO_EXIT_AFTER_START")) {
-        std::string lastTurnsLabel;
-        for (const calc::PageInfo& page : calc::Pages()) {
-            if (page.id == "turns")
-                lastTurnsLabel = std::string(page.results.back().name);
-        }
+        const std::string lastTurnsLabel(calc::FindPage("turns")->results.back().name);
         mainForm->onCaptionWritten = [lastTurnsLabel](std::string_view label, const std::string&) {
             if (label == lastTurnsLabel)
                 QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
