@@ -6,26 +6,45 @@
 #include "output.h"
 #include "run.h"
 
-#include <cstdio>
+#include <iostream>
+#include <streambuf>
 #include <string>
 
 namespace cli {
 
-// The records go out through one buffer, written when it fills and before
-// the batch waits for more input.
-class Output {
+// The exit status of output that could not be written, or of a batch whose
+// input could not be read.
+constexpr int kIoErrorExit = 74;
+
+// Everything tarvelo-calc writes to standard output goes through one buffer:
+// the records, and through std::cout (while an Output exists) the result
+// lines and the help. It is written when it fills, before the batch waits for
+// more input, and at the end. Every write is checked: the first that fails
+// ends the program with kIoErrorExit, saying why on stderr, except for a
+// reader that has gone away (a closed pipe), which ends it quietly.
+class Output : public std::streambuf {
 public:
     std::string buffer;
+    Output() : m_cout(std::cout.rdbuf(this)) {}
+    ~Output() override {
+        flush();
+        std::cout.rdbuf(m_cout);
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
     void flushIfFull() {
         if (buffer.size() >= (1u << 16))
             flush();
     }
-    void flush() {
-        if (!buffer.empty())
-            std::fwrite(buffer.data(), 1, buffer.size(), stdout);
-        std::fflush(stdout);
-        buffer.clear();
-    }
+    void flush();
+
+protected:
+    int overflow(int c) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override;
+
+private:
+    std::streambuf* m_cout;
 };
 
 // Writes the records of every case of `request`; `line` is the batch line it
@@ -34,8 +53,9 @@ void WriteCases(const CaseRequest& request, long line, char separator, bool refe
                 RecordWriter& writer, Outcome& outcome, Output& output);
 
 // Reads standard input line by line; a batch line gives its records before
-// the next is read, so memory stays flat however many lines come. Returns 0,
-// or 74 when standard input cannot be read.
+// the next is read, so memory stays flat however many lines come, and a line
+// longer than kMaxLineBytes gets a usage record. Returns 0, or kIoErrorExit
+// when standard input cannot be read.
 int RunBatch(char separator, bool reference, RecordWriter& writer, Output& output);
 
 } // namespace cli

@@ -14,6 +14,8 @@ namespace cli {
 
 // No line or command line expands into more cases than this.
 constexpr std::size_t kMaxCases = 1000000;
+// A batch line holds at most this many bytes, without its line end.
+constexpr std::size_t kMaxLineBytes = std::size_t(1) << 20;
 
 // FIELD=FROM:TO:STEP (arithmetic) or FIELD=FROM:TO*FACTOR (geometric).
 struct Sweep {

@@ -63,6 +63,7 @@ int UsageError(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    cli::Output output; // every write to standard output is checked
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::cout << cli::HelpText();
         return Ok;
@@ -125,7 +126,6 @@ int main(int argc, char** argv) {
         words.push_back(arg);
     }
 
-    cli::Output output;
     if (batch) {
         if (format == Format::Plain)
             return UsageError("--batch writes records: add --json or --csv");

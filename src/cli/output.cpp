@@ -2,6 +2,8 @@
 
 #include "case.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -17,11 +19,14 @@ std::string ReferenceLines(const Outcome& outcome) {
     return std::string("reference_uH=") + model + "\ndeviation_percent=" + deviation + "\n";
 }
 
-std::string NumberText(double value) {
+std::string NumberText(long double value) {
     if (!std::isfinite(value))
         return "";
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    char buf[64];
+    const long double size = std::fabs(value);
+    const auto [end, ec] = size == 0 || (size >= DBL_MIN && size <= DBL_MAX)
+                               ? std::to_chars(buf, buf + sizeof buf, double(value))
+                               : std::to_chars(buf, buf + sizeof buf, value);
     return ec == std::errc() ? std::string(buf, end) : std::string();
 }
 
@@ -98,7 +103,7 @@ void JsonString(std::string& out, std::string_view s) {
     out += '"';
 }
 
-void JsonNumber(std::string& out, std::optional<double> value) {
+void JsonNumber(std::string& out, std::optional<long double> value) {
     const std::string text = value ? NumberText(*value) : std::string();
     out += text.empty() ? "null" : text;
 }
@@ -179,19 +184,36 @@ private:
     bool m_reference;
 };
 
-// A CSV field, quoted when it holds a comma, a quote or a line break.
+// A CSV field, quoted when it holds a comma, a quote or a line break. As in
+// JSON, a byte that is not part of well-formed UTF-8 becomes U+FFFD.
 void CsvField(std::string& out, std::string_view s) {
-    if (s.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool quoted = s.find_first_of(",\"\r\n") != std::string_view::npos;
+    const bool ascii =
+        std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; });
+    if (!quoted && ascii) {
         out.append(s);
         return;
     }
-    out += '"';
-    for (char c : s) {
-        if (c == '"')
+    if (quoted)
+        out += '"';
+    for (std::size_t i = 0; i < s.size();) {
+        if ((unsigned char)s[i] >= 0x80) {
+            const std::size_t n = Utf8Length(s, i);
+            if (n == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(s.substr(i, n));
+                i += n;
+            }
+            continue;
+        }
+        if (s[i] == '"')
             out += '"';
-        out += c;
+        out += s[i++];
     }
-    out += '"';
+    if (quoted)
+        out += '"';
 }
 
 class CsvWriter : public RecordWriter {
@@ -254,7 +276,8 @@ public:
                 out += NumberText(*v);
         }
         if (m_reference) {
-            for (const std::optional<double>& v : {o.referenceMicrohenry, o.deviationPercent}) {
+            for (const std::optional<long double>& v :
+                 {o.referenceMicrohenry, o.deviationPercent}) {
                 out += ',';
                 if (v)
                     out += NumberText(*v);

@@ -39,8 +39,11 @@ std::unique_ptr<RecordWriter> MakeCsvWriter(std::string& out, bool lines,
 // '.' as the separator (tarvelo-calc runs with LC_NUMERIC "C").
 std::string ReferenceLines(const Outcome& outcome);
 
-// A double as the shortest text that reads back as the same double, '.' as
-// the decimal point whatever the locale; "" for infinities and NaN.
-std::string NumberText(double value);
+// A number as the shortest text that reads back as the same double, '.' as
+// the decimal point whatever the locale; "" for infinities and NaN. A number
+// that a double cannot hold (beyond its range, or so small that it would lose
+// digits or become 0) is written in the digits of the long double instead,
+// with whatever exponent it has.
+std::string NumberText(long double value);
 
 } // namespace cli

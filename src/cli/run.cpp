@@ -72,7 +72,7 @@ void RunCase(const calc::PageInfo& page, bool attenuation,
     if (!reference || !memory.keptRecord || memory.keptPage != page.id)
         return;
     const auto kept = [](long double v) {
-        return std::isfinite(double(v)) ? std::optional<double>(double(v)) : std::nullopt;
+        return std::isfinite(v) ? std::optional<long double>(v) : std::nullopt;
     };
     outcome.comparison = calc::reference::Compare(page.id, *memory.keptRecord);
     if (const auto& c = outcome.comparison) {

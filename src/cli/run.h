@@ -30,10 +30,10 @@ struct Outcome {
     calc::MemoryPage memory;
     // With --reference, for a case with results: the comparison of the page's
     // coil with the reference model, absent where there is none; and its
-    // inductance and the page's figure's deviation from it in percent as
-    // doubles, each absent where there is none or it lies beyond the range.
+    // inductance and the page's figure's deviation from it in percent, each
+    // absent where there is none.
     std::optional<calc::reference::Comparison> comparison;
-    std::optional<double> referenceMicrohenry, deviationPercent;
+    std::optional<long double> referenceMicrohenry, deviationPercent;
 };
 
 // Runs `page` with the given field texts on a fresh in-memory page, and with

@@ -6,11 +6,14 @@ scripting examples run as written.
 Usage: records_test.py TARVELO_CALC README.md
 """
 import csv
+import decimal
 import io
 import json
 import math
 import os
 import re
+import resource
+import signal
 import subprocess
 import sys
 import tempfile
@@ -19,6 +22,7 @@ import unittest
 CALC = sys.argv[1] if len(sys.argv) > 1 else "tarvelo-calc"
 README = sys.argv[2] if len(sys.argv) > 2 else "README.md"
 ENV = dict(os.environ, LC_ALL="C")
+csv.field_size_limit(1 << 24)  # the batch's longest lines give fields of a mebibyte
 
 KEYS = ["page", "attenuation", "inputs", "status", "message", "results"]
 DENSITY = "Плотность намотки не может быть менее 1"
@@ -185,9 +189,25 @@ class Records(unittest.TestCase):
         self.assertEqual(rec["status"], "rejected")
         self.assertEqual(rec["inputs"]["OdnVitEdit"], 'a"b\\c,d\ne\x01\tf\ufffd\ufffd')
         c = subprocess.run([CALC.encode(), b"--csv", b"single", arg], capture_output=True, env=ENV)
-        rows = list(csv.reader(io.StringIO(c.stdout.decode("utf-8", "replace"), newline="")))
+        rows = table(c.stdout)  # strict UTF-8, as JSON
         self.assertEqual(len(rows), 2)
         self.assertEqual(dict(zip(*rows))["OdnVitEdit"], 'a"b\\c,d\ne\x01\tf\ufffd\ufffd')
+
+    def test_batch_lines_of_any_bytes_give_the_same_texts_in_json_and_csv(self):
+        lines = (b"single OdnVitEdit=1\xff2\n"       # a stray byte in a field
+                 b"single 'OdnDiamEdit=\xd0\xb0\xd0'\n"  # a letter, then half of one
+                 b"\xfe\xfe OdnVitEdit=1\n")         # in the page name: the usage message
+        recs = records(run(["--batch", "--json"], lines).stdout)
+        header, *rows = table(run(["--batch", "--csv"], lines).stdout)
+        got = [dict(zip(header, row)) for row in rows]
+        self.assertEqual([r["status"] for r in recs], ["rejected", "rejected", "usage"])
+        self.assertEqual(recs[0]["inputs"]["OdnVitEdit"], "1\ufffd2")
+        self.assertEqual(recs[1]["inputs"]["OdnDiamEdit"], "\u0430\ufffd")
+        self.assertIn("\ufffd\ufffd", recs[2]["message"])
+        for rec, row in zip(recs, got):
+            self.assertEqual(row["message"], rec["message"] or "")
+            for name, text in rec["inputs"].items():
+                self.assertEqual(row[name], text)
 
     def test_full_precision_round_trips(self):
         [rec] = records(run(["--json", "single", "OdnVitEdit=3", "OdnDiamEdit=7"]).stdout)
@@ -280,6 +300,32 @@ class Batch(unittest.TestCase):
                     for name in LABELS[page]:
                         self.assertEqual(g[name], "")
 
+    def test_a_line_beyond_the_bound_gets_a_usage_record_and_the_batch_goes_on(self):
+        bound = 1 << 20
+        case = "single OdnVitEdit="
+        lines = b"".join([
+            b"single OdnVitEdit=2\n",
+            (case + "1" * (bound - len(case))).encode() + b"\r\n",  # at the bound: a case
+            (case + "1" * (bound + 1 - len(case))).encode() + b"\n",  # one byte more
+            b"single OdnVitEdit=" + b"7" * (20 * bound) + b"\n",     # far beyond it
+            b"single OdnVitEdit=3\n",
+            b"x" * (3 * bound),                                      # the last, no line end
+        ])
+        too_long = "the line is longer than 1048576 bytes"
+        for fmt in ("--json", "--csv"):
+            with self.subTest(fmt=fmt):
+                r = run(["--batch", fmt], lines)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                if fmt == "--json":
+                    got = [(x["line"], x["status"], x["message"]) for x in records(r.stdout)]
+                else:
+                    header, *rows = table(r.stdout)
+                    got = [(int(g["line"]), g["status"], g["message"] or None)
+                           for g in (dict(zip(header, row)) for row in rows)]
+                self.assertEqual(got, [(1, "ok", None), (2, "rejected", None),
+                                       (3, "usage", too_long), (4, "usage", too_long),
+                                       (5, "ok", None), (6, "usage", too_long)])
+
     def test_empty_input_and_header_only(self):
         self.assertEqual(run(["--batch", "--json"], b"").stdout, b"")
         header = table(run(["--batch", "--csv"], b"# nothing\n\n").stdout)
@@ -302,6 +348,67 @@ class Batch(unittest.TestCase):
         self.assertEqual([x["inputs"]["OdnLengthEdit"] for x in recs], ["0.5", "1", "1.5", "2"])
         # no formula covers a length of exactly a third of the diameter
         self.assertEqual([x["status"] for x in recs], ["ok", "no-value", "ok", "ok"])
+
+
+class WriteFailures(unittest.TestCase):
+    """Output that cannot be written is never reported as success."""
+
+    MODES = [
+        (["single"], None),
+        (["--reference", "turns"], None),
+        (["--json", "former"], None),
+        (["--csv", "single", "OdnVitEdit=1:3:1"], None),
+        (["--batch", "--json"], b"single\nturns VitLEdit=1:50:1\n"),
+        (["--batch", "--csv"], b"single\nbogus\n"),
+        (["--help"], None),
+    ]
+
+    def test_every_mode_on_a_full_device_fails_with_a_message(self):
+        for args, stdin in self.MODES:
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                r = subprocess.run([CALC] + args, input=stdin or b"", stdout=full,
+                                   stderr=subprocess.PIPE, env=ENV)
+                self.assertEqual(r.returncode, 74)
+                self.assertEqual(r.stderr, b"tarvelo-calc: cannot write the output: "
+                                           b"No space left on device\n")
+
+    def test_a_batch_ends_at_the_first_failed_write(self):
+        # a file size limit cuts the output file, as a small disk does
+        limit = 1 << 16
+
+        def limited():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        lines = b"".join(b"single OdnVitEdit=%d\n" % n for n in range(1, 10002))
+        with tempfile.TemporaryFile() as out:
+            r = subprocess.run([CALC, "--batch", "--csv"], input=lines, stdout=out,
+                               stderr=subprocess.PIPE, env=ENV, preexec_fn=limited,
+                               restore_signals=False)
+            self.assertEqual(r.returncode, 74)
+            self.assertEqual(r.stderr, b"tarvelo-calc: cannot write the output: "
+                                       b"File too large\n")
+            out.seek(0)
+            self.assertLessEqual(len(out.read()), limit)
+
+    def test_a_closed_pipe_ends_it_at_once_and_quietly(self):
+        # far more records than could be written before the timeout: only the
+        # closed pipe can end it in time
+        with tempfile.TemporaryFile() as cases:
+            cases.write(b"single OdnVitEdit=1:100:1\n" * 200000)
+            for sigpipe in (signal.SIG_DFL, signal.SIG_IGN):
+                with self.subTest(sigpipe=sigpipe):
+                    cases.seek(0)
+                    p = subprocess.Popen([CALC, "--batch", "--csv"], stdin=cases,
+                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=ENV,
+                                         restore_signals=False,
+                                         preexec_fn=lambda: signal.signal(signal.SIGPIPE, sigpipe))
+                    self.assertTrue(p.stdout.readline().startswith(b"line,page,"))
+                    p.stdout.close()
+                    _, errors = p.communicate(timeout=60)
+                    self.assertEqual(p.returncode,
+                                     -signal.SIGPIPE if sigpipe == signal.SIG_DFL else 74)
+                    self.assertEqual(errors, b"")
 
 
 class Reference(unittest.TestCase):
@@ -358,6 +465,22 @@ class Reference(unittest.TestCase):
                         self.assertAlmostEqual(rec["deviation_percent"],
                                                (formula - rec["reference_uH"])
                                                / rec["reference_uH"] * 100, places=9)
+
+    def test_figures_beyond_the_double_range_keep_their_exponent(self):
+        for page, given in [("single", ["OdnVitEdit=10", "OdnDiamEdit=1e-300", "OdnLengthEdit=1"]),
+                            ("inductance", ["AEdit=10", "TiEdit=10", "D2Edit=20",
+                                            "DiamEdit=1e-150"])]:
+            with self.subTest(page=page):
+                model = run(["--reference", page] + given).stdout.decode()
+                model = decimal.Decimal(re.search(r"^reference_uH=(.*)$", model, re.M).group(1))
+                self.assertFalse(1e-308 < abs(model) < 1e308, model)  # the case is what it says
+                j = run(["--json", "--reference", page] + given).stdout.decode()
+                rec = json.loads(j, parse_float=decimal.Decimal)
+                self.assertIsInstance(rec["reference_uH"], decimal.Decimal)
+                self.assertLess(abs(rec["reference_uH"] / model - 1), decimal.Decimal("1e-9"))
+                header, row = table(run(["--csv", "--reference", page] + given).stdout)
+                self.assertEqual(decimal.Decimal(dict(zip(header, row))["reference_uH"]),
+                                 rec["reference_uH"])
 
     def test_batch_records_carry_them_too(self):
         lines = b"turns VitLEdit=100\nbogus\nsingle OdnVitEdit=1:2:1\n"
