@@ -32,7 +32,9 @@ void PrintUsage(std::ostream& out) {
            "-platform and -style.\n"
            "\n"
            "Exit status: 0 when the window was closed or \"Выход\" was chosen, and\n"
-           "after --help or --version.\n"
+           "after --help or --version; 1 when there is no display to open the window\n"
+           "on (neither DISPLAY nor WAYLAND_DISPLAY is set, or the one named cannot\n"
+           "be reached).\n"
            "\n"
            "The same calculations without a window: tarvelo-calc(1).\n";
 }

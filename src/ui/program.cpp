@@ -17,8 +17,57 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Without a display Qt would end the program with an abort (and a core
+// file); the window cannot open, so say so in one line and fail plainly.
+[[noreturn]] void NoDisplay(const std::string& why) {
+    std::cerr << "tarvelo: no display (DISPLAY or WAYLAND_DISPLAY) " << why
+              << "; tarvelo-calc computes the same pages without one" << std::endl;
+    std::_Exit(1);
+}
+
+bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// A platform chosen on the command line or in QT_QPA_PLATFORM (offscreen,
+// vnc...) may need no display.
+bool PlatformChosen(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
+            return true;
+    return Set("QT_QPA_PLATFORM");
+}
+
+// While the application connects to the display, Qt's messages are held: a
+// platform that cannot start ends in NoDisplay, naming the first of them, and
+// those of one that did start are passed on as they came.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QtMessageHandler g_qtHandler = nullptr;
+std::vector<HeldMessage> g_held;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        const QString first = g_held.empty() ? text : g_held.front().text;
+        NoDisplay("could be opened (" + first.section(QLatin1Char('\n'), 0, 0).toStdString() + ")");
+    }
+    g_held.push_back({type, context.category, text});
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // --help and --version answer without a display.
@@ -28,7 +77,15 @@ int main(int argc, char* argv[]) {
     // program, and every edit of the session with it; ignored, the write
     // fails and the save reports it like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (!PlatformChosen(argc, argv) && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+        NoDisplay("is set");
+    g_qtHandler = qInstallMessageHandler(HoldMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
+    for (const HeldMessage& m : g_held)
+        g_qtHandler(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()),
+                    m.text);
+    g_held.clear();
     tarvelo::InstallQtTranslations(app);
     // The window class (WM_CLASS) and the desktop entry launchers match the
     // window to; the accessibility bus names the program after it too.
