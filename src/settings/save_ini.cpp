@@ -1,5 +1,6 @@
 #include "save_ini.h"
 
+#include "cp1251.h"
 #include "ini_file.h"
 
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace tarvelo {
@@ -134,6 +136,42 @@ void SaveControl(IniFile& ini, const Component& component) {
     }
 }
 
+namespace {
+
+// The text a component puts into the settings file, for an edit or a group
+// box; none for the others.
+std::optional<QString> SavedText(const Component& component) {
+    if (component.kind == ComponentKind::Edit)
+        if (auto* edit = qobject_cast<QLineEdit*>(component.object))
+            return edit->text();
+    if (component.kind == ComponentKind::GroupBox)
+        if (auto* box = qobject_cast<QGroupBox*>(component.object))
+            return box->title();
+    return std::nullopt;
+}
+
+QString LossMessage(SavedForm& form) {
+    Cp1251Codec codec;
+    QString fields;
+    for (const Component& component : form.components()) {
+        const std::optional<QString> text = SavedText(component);
+        QString back;
+        if (!text || (codec.decode(codec.encode(*text), &back) && back == *text))
+            continue;
+        constexpr int kShown = 40;
+        fields += QStringLiteral("\n") + component.name + QStringLiteral(": «") +
+                  (text->size() > kShown ? text->left(kShown) + QStringLiteral("…") : *text) +
+                  QStringLiteral("»");
+    }
+    if (fields.isEmpty())
+        return {};
+    return QStringLiteral("Символы, которых нет в кодировке Windows-1251, записаны в файл "
+                          "настроек как «?». Поля:") +
+           fields;
+}
+
+} // namespace
+
 void SaveControls(IniFile& ini, SavedForm& form,
                   const std::function<void(const QString&)>& showMessage) {
     const ComponentList& list = form.components();
@@ -170,6 +208,12 @@ void SaveForm(SavedForm& form, bool withBounds,
     // An error above leaves through here without committing: the old file
     // stays whole.
     ini->commit();
+    // The file is Windows-1251 text: a character it cannot hold (typed,
+    // pasted, or read from a UTF-8 file) is written as "?", and the user is
+    // told which fields lost what.
+    if (showMessage)
+        if (const QString loss = LossMessage(form); !loss.isEmpty())
+            showMessage(loss);
 }
 
 } // namespace tarvelo

@@ -43,9 +43,10 @@ void SetIniName(const QString& fileName);
 void LoadForm(SavedForm& form, bool withBounds);
 
 // Writes the bounds (when withBounds) and every component to IniName().
-// Messages ("Не смог сохранить настройки!", "Ошибка!!!!   " + position) go
-// to showMessage; a file that cannot be written throws IniWriteError and
-// leaves the file as it was.
+// Messages ("Не смог сохранить настройки!", "Ошибка!!!!   " + position, and
+// after a save that wrote characters Windows-1251 cannot hold as "?", one
+// naming those fields) go to showMessage; a file that cannot be written
+// throws IniWriteError and leaves the file as it was.
 void SaveForm(SavedForm& form, bool withBounds,
               const std::function<void(const QString&)>& showMessage);
 

@@ -584,6 +584,43 @@ private slots:
         QCOMPARE(form->bounds_, QRect(10, 10, 700, 260));
     }
 
+    // Windows-1251 cannot hold every character a field may have (read from
+    // a UTF-8 file, or pasted): the save is still done, with "?" for each,
+    // and one message names the fields that lost characters and what they
+    // held. Cyrillic letters, "€" and "№" are Windows-1251 and lose nothing.
+    void charactersWindows1251CannotHoldAreNamed() {
+        const QByteArray utf8 =
+            "\xef\xbb\xbf[A]\r\nText=12\xe2\x9c\x93\r\n"                 // 12✓
+            "[B]\r\nText=\xd0\x9e\xd0\xbc \xe2\x82\xac \xe2\x84\x96\r\n" // Ом € №
+            "[C]\r\nText=\xce\xa9\xce\xa9\r\n";                          // ΩΩ
+        writeAll(path_, utf8);
+        FakeForm form;
+        form.add('E', "A", "");
+        form.add('E', "B", "");
+        form.add('E', "C", "");
+        form.add('G', "GroupBox1", QString::fromUtf8("Что получилось:"));
+        const int d = form.add('E', "D", "");
+        LoadForm(form, false);
+        QCOMPARE(form.edit("A")->text(), QString::fromUtf8("12✓"));
+        // A long text is shown cut; the file gets all of it.
+        qobject_cast<QLineEdit*>(form.components()[d].object)->setText(QString(50, QChar(0x3A9)));
+        SaveForm(form, false, showMessage());
+        QCOMPARE(readAll(path_), QByteArray("[A]\r\nText=12?\r\n[B]\r\nText=\xce\xec \x88 \xb9\r\n"
+                                            "[C]\r\nText=??\r\n[GroupBox1]\r\nCaption=") +
+                                     kWhatGot + "\r\n[D]\r\nText=" + QByteArray(50, '?') + "\r\n");
+        QCOMPARE(messages_,
+                 QStringList{QString::fromUtf8("Символы, которых нет в кодировке Windows-1251, "
+                                               "записаны в файл настроек как «?». Поля:\n"
+                                               "A: «12✓»\nC: «ΩΩ»\nD: «") +
+                             QString(40, QChar(0x3A9)) + QString::fromUtf8("…»")});
+        // Saved again once they hold what Windows-1251 can: no message.
+        messages_.clear();
+        for (const char* name : {"A", "C", "D"})
+            form.edit(QString::fromLatin1(name))->setText(QStringLiteral("1"));
+        SaveForm(form, false, showMessage());
+        QCOMPARE(messages_, QStringList());
+    }
+
 private:
     std::function<void(const QString&)> showMessage() {
         return [this](const QString& m) { messages_ << m; };
