@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace tarvelo {
 
@@ -27,6 +29,40 @@ bool OpenWithDesktop(const QUrl& url) {
     } catch (...) {
         return false;
     }
+}
+
+void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> failed) {
+    // Qt hands the URL to the opener and forgets it, so an opener that
+    // starts and then fails (no application for the file's type, a broken
+    // browser) would go unnoticed; xdg-open says so in its exit status.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (ModalAnswers().openUrl || xdgOpen.isEmpty()) {
+        if (!OpenWithDesktop(url))
+            failed();
+        return;
+    }
+    // Owned by the application: one still running when the program ends
+    // (a browser started in the foreground) is ended with it, the browser
+    // it started goes on.
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(xdgOpen);
+    opener->setArguments({QString::fromUtf8(url.toEncoded())});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(opener, &QProcess::finished, context,
+                     [opener, failed](int status, QProcess::ExitStatus exit) {
+                         opener->deleteLater();
+                         if (exit != QProcess::NormalExit || status != 0)
+                             failed();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, context,
+                     [opener, failed](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return; // a crash also ends in finished
+                         opener->deleteLater();
+                         failed();
+                     });
+    opener->start();
 }
 
 QUrl HelpFileUrl() {

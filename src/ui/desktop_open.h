@@ -5,12 +5,23 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
+class QObject;
+
 namespace tarvelo {
 
 // Opens `url` with the user's default application. Never reports a failure
 // to the user; returns whether the desktop took the URL. Asked through
 // ModalAnswers().openUrl when it is set.
 bool OpenWithDesktop(const QUrl& url);
+
+// Opens `url` with the user's default application and runs `failed` when
+// that does not work: at once when the desktop has no opener or will not
+// take the URL, or later, once the desktop's opener (xdg-open) has ended
+// with a failure status. `failed` runs only while `context` exists. Asked
+// through ModalAnswers().openUrl when it is set.
+void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> failed);
 
 // "Kvelmo.chm" in the current working directory, where the help command
 // looks for it (not the program's folder).

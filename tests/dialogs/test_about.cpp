@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,6 +44,8 @@ private slots:
     void helpFileIsInTheWorkingDirectory();
     void helpDocumentBesideTheProgram();
     void openerFailuresStaySilent();
+    void failingOpenerIsNoticed_data();
+    void failingOpenerIsNoticed();
 
 private:
     QLabel* link(const QString& name) { return m_about->findChild<QLabel*>(name); }
@@ -371,6 +374,58 @@ void TestAboutForm::openerFailuresStaySilent() {
     m_about->show();
     QTest::mouseClick(m_about->Label1, Qt::LeftButton, {}, QPoint(2, 2));
     QVERIFY(m_about->isVisible());
+}
+
+// The desktop's own opener, xdg-open (here a script in PATH that notes what
+// it was given): its failure status, however late it comes, reaches the
+// caller; without any opener the failure comes at once.
+void TestAboutForm::failingOpenerIsNoticed_data() {
+    QTest::addColumn<QByteArray>("script"); // empty: no xdg-open at all
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("opened") << QByteArray("exit 0") << false;
+    QTest::newRow("opened after a while") << QByteArray("/bin/sleep 0.3") << false;
+    QTest::newRow("no application for it") << QByteArray("exit 3") << true;
+    QTest::newRow("failing after a while") << QByteArray("/bin/sleep 0.3; exit 4") << true;
+    QTest::newRow("killed") << QByteArray("kill -9 $$") << true;
+    QTest::newRow("no opener") << QByteArray() << true;
+}
+
+void TestAboutForm::failingOpenerIsNoticed() {
+    QFETCH(QByteArray, script);
+    QFETCH(bool, fails);
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString noted = bin.filePath("noted");
+    if (!script.isEmpty()) {
+        QFile opener(bin.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + noted.toUtf8() + "'\n" + script + "\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(opener.permissions() | QFile::ExeOwner));
+    }
+    // Nothing else that could open a document: no browser, no desktop.
+    const QByteArray path = qgetenv("PATH");
+    const QByteArray desktop = qgetenv("XDG_CURRENT_DESKTOP");
+    qputenv("PATH", bin.path().toUtf8());
+    qunsetenv("BROWSER");
+    qunsetenv("DEFAULT_BROWSER");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    tarvelo::ModalAnswers().openUrl = nullptr;
+    const QUrl url = QUrl::fromLocalFile(bin.filePath("index.html"));
+    int failures = 0;
+    QObject context;
+    tarvelo::OpenWithDesktop(url, &context, [&] { ++failures; });
+    // The opener runs as a child of the application until its end is handled.
+    QTRY_VERIFY_WITH_TIMEOUT(qApp->findChildren<QProcess*>().isEmpty(), 20000);
+    qputenv("PATH", path);
+    if (!desktop.isEmpty())
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+    QCOMPARE(failures, fails ? 1 : 0);
+    if (!script.isEmpty()) {
+        QFile given(noted);
+        QVERIFY(given.open(QIODevice::ReadOnly));
+        QCOMPARE(given.readAll(), url.toEncoded());
+    }
 }
 
 QTEST_MAIN(TestAboutForm)
