@@ -490,20 +490,29 @@ void TMainForm::N5Click(QObject*) {
 
 void TMainForm::N13Click(QObject*) {
     // A help file in the working directory, when there is one, is handed to
-    // the desktop first; if the desktop cannot open it, or there is none,
-    // the help that comes with the program opens in the browser.
+    // the desktop first; if the desktop cannot open it (at once, or when its
+    // opener ends in failure), or there is none, the help that comes with
+    // the program opens in the browser, and failing that the user is told.
+    const auto programHelp = [this] {
+        const QString document = helpDocument ? helpDocument() : tarvelo::FindHelpDocument();
+        if (document.isEmpty()) {
+            tarvelo::ShowMessageBox(
+                this,
+                QStringLiteral("Не найден файл помощи:\n") +
+                    tarvelo::InstalledHelpDocument(QCoreApplication::applicationDirPath()),
+                QMessageBox::Warning);
+            return;
+        }
+        tarvelo::OpenWithDesktop(QUrl::fromLocalFile(document), this, [this, document] {
+            tarvelo::ShowMessageBox(this,
+                                    QStringLiteral("Не удалось открыть файл помощи: ") +
+                                        QDir::toNativeSeparators(document),
+                                    QMessageBox::Warning);
+        });
+    };
     const QUrl workingDirHelp = tarvelo::HelpFileUrl();
-    if (QFileInfo(workingDirHelp.toLocalFile()).isFile() &&
-        tarvelo::OpenWithDesktop(workingDirHelp))
-        return;
-    const QString document = helpDocument ? helpDocument() : tarvelo::FindHelpDocument();
-    if (document.isEmpty()) {
-        tarvelo::ShowMessageBox(
-            this,
-            QStringLiteral("Не найден файл помощи:\n") +
-                tarvelo::InstalledHelpDocument(QCoreApplication::applicationDirPath()),
-            QMessageBox::Warning);
-        return;
-    }
-    tarvelo::OpenWithDesktop(QUrl::fromLocalFile(document));
+    if (QFileInfo(workingDirHelp.toLocalFile()).isFile())
+        tarvelo::OpenWithDesktop(workingDirHelp, this, programHelp);
+    else
+        programHelp();
 }

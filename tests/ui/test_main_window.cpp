@@ -1170,6 +1170,65 @@ private slots:
         QCOMPARE(boxes[0].buttons, 1);
     }
 
+    // A desktop that cannot open the help says so, whether the opener
+    // refuses at once or xdg-open ends with a failure status afterwards;
+    // the working directory's help file failing first changes nothing.
+    void failingOpenerOfTheHelpIsReported_data() {
+        QTest::addColumn<bool>("xdgOpen");
+        QTest::addColumn<bool>("chm");
+        QTest::newRow("opener refuses") << false << false;
+        QTest::newRow("opener refuses both") << false << true;
+        QTest::newRow("xdg-open fails") << true << false;
+        QTest::newRow("xdg-open fails for both") << true << true;
+    }
+    void failingOpenerOfTheHelpIsReported() {
+        QFETCH(bool, xdgOpen);
+        QFETCH(bool, chm);
+        const QString document = tarvelo::FindHelpDocument();
+        QVERIFY2(QFileInfo(document).isFile(), qPrintable(document));
+        QTemporaryDir cwd;
+        if (chm) {
+            QFile chmFile(QDir(cwd.path()).filePath(QStringLiteral("Kvelmo.chm")));
+            QVERIFY(chmFile.open(QIODevice::WriteOnly));
+        }
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        const QByteArray path = qgetenv("PATH");
+        QStringList asked;
+        if (xdgOpen) {
+            QFile opener(QDir(cwd.path()).filePath(QStringLiteral("xdg-open")));
+            QVERIFY(opener.open(QIODevice::WriteOnly));
+            opener.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> asked\nexit 4\n");
+            opener.close();
+            QVERIFY(opener.setPermissions(opener.permissions() | QFile::ExeOwner));
+            qputenv("PATH", cwd.path().toUtf8() + ":" + path);
+            tarvelo::ModalAnswers().openUrl = nullptr;
+        } else {
+            tarvelo::ModalAnswers().openUrl = [&](const QUrl& u) {
+                asked << u.toString();
+                throw std::runtime_error("no viewer");
+            };
+        }
+        expectedBoxes.resize(1);
+        find<QAction>("N13")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), std::size_t(1), 20000);
+        if (xdgOpen) {
+            QFile notes(QDir(cwd.path()).filePath(QStringLiteral("asked")));
+            QVERIFY(notes.open(QIODevice::ReadOnly));
+            asked = QString::fromUtf8(notes.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        }
+        qputenv("PATH", path);
+        QVERIFY(QDir::setCurrent(before));
+        QStringList expected{QUrl::fromLocalFile(document).toString()};
+        if (chm)
+            expected.prepend(
+                QUrl::fromLocalFile(QDir(cwd.path()).filePath("Kvelmo.chm")).toString());
+        QCOMPARE(asked, expected);
+        QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(boxes[0].text, QStringLiteral("Не удалось открыть файл помощи: ") + document);
+        QCOMPARE(boxes[0].parent, static_cast<QWidget*>(form.get()));
+    }
+
     void startWithSettingsFile() {
         const QString programIni =
             QCoreApplication::applicationDirPath() + QStringLiteral("/test_main_window.ini");
