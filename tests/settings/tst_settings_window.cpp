@@ -257,6 +257,25 @@ private slots:
         QVERIFY(QDir(blocked).removeRecursively());
     }
 
+    // A UTF-8 file may hold what Windows-1251 cannot: closing still saves
+    // and closes, and says once which field lost what.
+    void closingSaysWhichFieldLostCharacters() {
+        QByteArray utf8 = "\xef\xbb\xbf" + settingsFile();
+        utf8.replace("[OdnLengthEdit]\r\nText=10\r\n",
+                     "[OdnLengthEdit]\r\nText=10\xe2\x9c\x93\r\n"); // 10✓
+        writeAll(besideProgram(), utf8);
+        TMainForm w;
+        QCOMPARE(edit(w, "OdnLengthEdit")->text(), QString::fromUtf8("10✓"));
+        w.show();
+        QVERIFY(w.close());
+        expectedBoxes_ << QString::fromUtf8(
+            "Символы, которых нет в кодировке Windows-1251, записаны "
+            "в файл настроек как «?». Поля:\nOdnLengthEdit: «10✓»");
+        const QByteArray saved = readAll(besideProgram());
+        QVERIFY(!saved.startsWith("\xef\xbb\xbf"));
+        QVERIFY(saved.contains("[OdnLengthEdit]\r\nText=10?\r\n"));
+    }
+
     void restartReadsBackWhatClosingWrote() {
         // Offscreen windows cannot be closed from outside the program, so the
         // real program runs on a virtual X display with a window manager,
