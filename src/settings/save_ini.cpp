@@ -187,7 +187,8 @@ void SaveControls(IniFile& ini, SavedForm& form,
 }
 
 void SaveForm(SavedForm& form, bool withBounds,
-              const std::function<void(const QString&)>& showMessage) {
+              const std::function<void(const QString&)>& showMessage,
+              const std::function<void(const QString&)>& warnLoss) {
     std::unique_ptr<IniFile> ini;
     try {
         ini = std::make_unique<IniFile>(IniName());
@@ -211,9 +212,10 @@ void SaveForm(SavedForm& form, bool withBounds,
     // The file is Windows-1251 text: a character it cannot hold (typed,
     // pasted, or read from a UTF-8 file) is written as "?", and the user is
     // told which fields lost what.
-    if (showMessage)
+    const auto& warn = warnLoss ? warnLoss : showMessage;
+    if (warn)
         if (const QString loss = LossMessage(form); !loss.isEmpty())
-            showMessage(loss);
+            warn(loss);
 }
 
 } // namespace tarvelo

@@ -43,12 +43,14 @@ void SetIniName(const QString& fileName);
 void LoadForm(SavedForm& form, bool withBounds);
 
 // Writes the bounds (when withBounds) and every component to IniName().
-// Messages ("Не смог сохранить настройки!", "Ошибка!!!!   " + position, and
-// after a save that wrote characters Windows-1251 cannot hold as "?", one
-// naming those fields) go to showMessage; a file that cannot be written
-// throws IniWriteError and leaves the file as it was.
+// Messages ("Не смог сохранить настройки!", "Ошибка!!!!   " + position) go
+// to showMessage; after a save that wrote characters Windows-1251 cannot
+// hold as "?", a message naming those fields goes to warnLoss (to
+// showMessage when there is none). A file that cannot be written throws
+// IniWriteError and leaves the file as it was.
 void SaveForm(SavedForm& form, bool withBounds,
-              const std::function<void(const QString&)>& showMessage);
+              const std::function<void(const QString&)>& showMessage,
+              const std::function<void(const QString&)>& warnLoss = {});
 
 // The steps of LoadForm and SaveForm, for one open settings file. A component
 // whose object is not of its kind raises an error.

@@ -390,7 +390,15 @@ void TMainForm::saveSettings() {
     // file it could not write.
     if (!m_userSettingsFile.isEmpty() && tarvelo::IniName() == m_userSettingsFile)
         tarvelo::MakeFolderFor(m_userSettingsFile);
-    tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
+    writeSettingsFile();
+}
+
+// Writes the current settings file; a field that lost characters to
+// Windows-1251 is named in a warning.
+void TMainForm::writeSettingsFile() {
+    tarvelo::SaveForm(
+        *this, true, [this](const QString& m) { showSettingsMessage(m); },
+        [this](const QString& m) { tarvelo::ShowMessageBox(this, m, QMessageBox::Warning); });
 }
 
 bool TMainForm::FormClose() {
@@ -412,7 +420,7 @@ void TMainForm::N8Click(QObject*) {
     if (chosen.isEmpty())
         return;
     tarvelo::SetIniName(chosen);
-    tarvelo::SaveForm(*this, true, [this](const QString& m) { showSettingsMessage(m); });
+    writeSettingsFile();
 }
 
 void TMainForm::N9Click(QObject*) {

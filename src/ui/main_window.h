@@ -178,6 +178,7 @@ private:
     QString senderText(QObject* Sender) const;
     void setSenderText(QObject* Sender, const QString& text);
     void showSettingsMessage(const QString& text);
+    void writeSettingsFile();
     void restoreSettings();
     void saveSettings();
     enum class FileUse { Open, SaveAs };

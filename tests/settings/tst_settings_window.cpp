@@ -258,7 +258,7 @@ private slots:
     }
 
     // A UTF-8 file may hold what Windows-1251 cannot: closing still saves
-    // and closes, and says once which field lost what.
+    // and closes, and warns once which field lost what.
     void closingSaysWhichFieldLostCharacters() {
         QByteArray utf8 = "\xef\xbb\xbf" + settingsFile();
         utf8.replace("[OdnLengthEdit]\r\nText=10\r\n",
@@ -266,8 +266,14 @@ private slots:
         writeAll(besideProgram(), utf8);
         TMainForm w;
         QCOMPARE(edit(w, "OdnLengthEdit")->text(), QString::fromUtf8("10✓"));
+        QList<QMessageBox::Icon> icons;
+        tarvelo::ModalAnswers().messageBox = [&](QMessageBox& box) {
+            boxes_ << box.text();
+            icons << box.icon();
+        };
         w.show();
         QVERIFY(w.close());
+        QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
         expectedBoxes_ << QString::fromUtf8(
             "Символы, которых нет в кодировке Windows-1251, записаны "
             "в файл настроек как «?». Поля:\nOdnLengthEdit: «10✓»");
