@@ -2,9 +2,6 @@
 
 #include "pages.h"
 
-#include <cfloat>
-#include <cmath>
-
 namespace calc {
 
 MemoryPage::MemoryPage(char separator) : m_separator(separator) {
@@ -57,9 +54,7 @@ void MemoryPage::setResult(std::string_view label, const std::string& caption,
         return;
     Label& l = findLabel(label);
     l.showsNumber = true;
-    // The range test keeps an overflowing conversion from raising a fault flag.
-    if (std::islessequal(std::fabs(*value), static_cast<long double>(DBL_MAX)))
-        l.value = double(*value);
+    l.value = *value;
 }
 
 bool MemoryPage::isChecked(std::string_view radioButton) const {
@@ -107,7 +102,7 @@ bool MemoryPage::showsNumber(std::string_view label) const {
     return false;
 }
 
-std::optional<double> MemoryPage::value(std::string_view label) const {
+std::optional<long double> MemoryPage::value(std::string_view label) const {
     for (const Label& l : m_labels)
         if (l.name == label)
             return l.value;

@@ -32,9 +32,10 @@ public:
     void setEditText(std::string_view edit, std::string text);
     bool isEditEnabled(std::string_view edit) const;
     std::string caption(std::string_view label) const;
-    // The number a label shows, as the calculation wrote it; none for a label
-    // not written since the start, or one that shows no number.
-    std::optional<double> value(std::string_view label) const;
+    // The number a label shows, as the calculation wrote it (also beyond the
+    // double range); none for a label not written since the start, or one
+    // that shows no number.
+    std::optional<long double> value(std::string_view label) const;
     // Whether the label shows a number, beyond the double range or not: false
     // for a label not written since the start, or written with its prefix alone.
     bool showsNumber(std::string_view label) const;
@@ -54,7 +55,7 @@ private:
     };
     struct Label {
         std::string name, caption;
-        std::optional<double> value;
+        std::optional<long double> value;
         bool showsNumber = false;
     };
     Label& findLabel(std::string_view name);

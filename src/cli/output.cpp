@@ -272,7 +272,7 @@ public:
             out += ',';
             if (!results)
                 continue;
-            if (const std::optional<double> v = o.memory.value(l))
+            if (const std::optional<long double> v = o.memory.value(l))
                 out += NumberText(*v);
         }
         if (m_reference) {

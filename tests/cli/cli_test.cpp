@@ -1,6 +1,8 @@
 // The real tarvelo-calc binary: its output, its exit status and its errors.
 #include "case.h"
+#include "output.h"
 #include "pages.h"
+#include "run.h"
 
 #include "run_calc.h"
 
@@ -321,6 +323,45 @@ TEST(SweepBound, AMillionCasesIsAllowed) {
         "");
     EXPECT_EQ(request.count, cli::kMaxCases);
     EXPECT_EQ(cli::ExpandCase(request, cli::kMaxCases - 1, '.')[1].second, "1000");
+}
+
+// A figure beyond the range of a double keeps its digits and exponent in
+// both formats, in a label as in the reference figures; one within it is the
+// shortest text of the double; null and an empty column stay for no value.
+TEST(Records, FiguresBeyondTheDoubleRangeKeepTheirExponent) {
+    const calc::PageInfo* page = calc::FindPage("single");
+    ASSERT_NE(page, nullptr);
+    const std::string label(page->results.front().name);
+    const struct {
+        std::optional<long double> value;
+        std::string json, csv;
+    } cases[] = {
+        {1e400L, "1e+400", "1e+400"},
+        {-2.5e-4000L, "-2.5e-4000", "-2.5e-4000"},
+        {1e-310L, "1e-310", "1e-310"}, // a double would keep fewer digits
+        {1 / 3.0L, "0.3333333333333333", "0.3333333333333333"},
+        {0.0L, "0", "0"},
+        {std::nullopt, "null", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        cli::Outcome o;
+        o.page = page;
+        o.status = cli::Status::Ok;
+        o.memory.setResult(label, "caption", c.value);
+        o.referenceMicrohenry = c.value;
+        std::string json, csv;
+        cli::MakeJsonWriter(json, false, true)->write({0, &o});
+        EXPECT_NE(json.find("\"value\":" + c.json + ","), std::string::npos) << json;
+        EXPECT_NE(json.find("\"reference_uH\":" + c.json + ","), std::string::npos) << json;
+        cli::MakeCsvWriter(csv, false, {page}, true)->write({0, &o});
+        // the row ends with the label's value, the reference and the deviation
+        ASSERT_EQ(csv.back(), '\n');
+        std::string tail = csv.substr(0, csv.size() - 1);
+        for (int column = 0; column < 3; ++column)
+            tail = tail.substr(0, tail.rfind(','));
+        EXPECT_EQ(csv.substr(tail.size()), "," + c.csv + "," + c.csv + ",\n");
+    }
 }
 
 } // namespace
