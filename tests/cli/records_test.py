@@ -57,7 +57,7 @@ CASES = [
     ("single", ["OdnDiamEdit=40"], "ok"),
     ("single", ["OdnDiamEdit=3", "OdnLengthEdit=1"], "no-value"),
     ("single", ["OdnVitEdit=2,5"], "rejected"),
-    # numbers beyond the double range: shown, so "ok", with a null value
+    # numbers beyond the double range: shown, so "ok", and given as numbers
     ("former", ["--attenuation", "LInEdit=1e308", "REdit=1e-310"], "ok"),
 ]
 EXIT = {"ok": 0, "no-value": 4, "rejected": 1, "density": 2, "error": 3}
@@ -126,8 +126,8 @@ class Records(unittest.TestCase):
                 continue
             self.assertEqual(r["unit"], expected_unit, caption)
             shown, half = caption_number(caption, prefix_end, separator)
-            if math.isinf(shown):  # beyond the double range: no value to give
-                self.assertIsNone(r["value"], caption)
+            if math.isinf(shown):  # beyond the double range: a number all the same,
+                self.assertEqual(r["value"], shown, caption)  # which a float reads as inf
                 continue
             self.assertLessEqual(abs(r["value"] - shown), half * (1 + 1e-9) + abs(shown) * 1e-15,
                                  (caption, r["value"]))
@@ -481,6 +481,15 @@ class Reference(unittest.TestCase):
                 header, row = table(run(["--csv", "--reference", page] + given).stdout)
                 self.assertEqual(decimal.Decimal(dict(zip(header, row))["reference_uH"]),
                                  rec["reference_uH"])
+        # a label's figure too: "Параметр d = 9.7281E308 мм"
+        given = ["--attenuation", "LInEdit=1e308", "REdit=1e-310"]
+        rec = json.loads(run(["--json", "former"] + given).stdout.decode(),
+                         parse_float=decimal.Decimal)
+        value = rec["results"]["ALabel"]["value"]
+        self.assertEqual(rec["results"]["ALabel"]["caption"], "Параметр d = 9.7281E308 мм")
+        self.assertLessEqual(abs(value - decimal.Decimal("9.7281E308")), decimal.Decimal("5E303"))
+        header, row = table(run(["--csv", "former"] + given).stdout)
+        self.assertEqual(decimal.Decimal(dict(zip(header, row))["ALabel"]), value)
 
     def test_batch_records_carry_them_too(self):
         lines = b"turns VitLEdit=100\nbogus\nsingle OdnVitEdit=1:2:1\n"
