@@ -90,6 +90,7 @@ Run Spawn(const std::vector<std::string>& args, const char* input) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input ? input : "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid;
     if (posix_spawn(&pid, TARVELO_CALC, &actions, nullptr, argv.data(), environ) != 0)
@@ -141,6 +142,62 @@ BENCHMARK_CAPTURE(BM_BatchVsProcessPerCase, turns, Turns)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// A --solve as a whole process against the plain run of the same page with
+// the value it finds, in turns (A B A B ...): the median of each and of the
+// difference, which is what the solve adds to the process. The goals: within
+// 1 ms for a page formula, 50 ms with the reference model on a multi-layer
+// page.
+void BM_SolveProcess(benchmark::State& state, std::vector<std::string> solve,
+                     std::vector<std::string> plain) {
+    std::vector<double> a, b, extra;
+    for (auto _ : state) {
+        try {
+            const double solving = Spawn(solve, nullptr).seconds;
+            const double running = Spawn(plain, nullptr).seconds;
+            a.push_back(solving);
+            b.push_back(running);
+            extra.push_back(solving - running);
+            state.SetIterationTime(solving);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    if (state.error_occurred())
+        return;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["solve_ms"] = median(a) * 1e3;
+    state.counters["plain_ms"] = median(b) * 1e3;
+    state.counters["extra_ms"] = median(extra) * 1e3;
+    state.counters["ratio"] = median(a) / median(b);
+}
+BENCHMARK_CAPTURE(BM_SolveProcess, single_turns,
+                  {"single", "--solve", "OdnVitEdit", "--for", "IndOdnosl=100", "OdnDiamEdit=30",
+                   "OdnLengthEdit=39"},
+                  {"single", "OdnVitEdit=76.95560942", "OdnDiamEdit=30", "OdnLengthEdit=39"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+// Out of reach between two hundredths of the search's count: the dearest
+// page-formula solve, the bracket narrowed to neighbouring doubles.
+BENCHMARK_CAPTURE(BM_SolveProcess, turns_between_steps,
+                  {"turns", "--solve", "VitLEdit", "--for", "WitLabel=1234.565"},
+                  {"turns", "VitLEdit=114162.62"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK_CAPTURE(BM_SolveProcess, inductance_thickness_by_the_model,
+                  {"inductance", "--reference", "--solve", "TiEdit", "--for", "reference_uH=50000",
+                   "AEdit=10", "D2Edit=20"},
+                  {"inductance", "--reference", "TiEdit=82.62113392891176", "AEdit=10",
+                   "D2Edit=20"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 // The peak memory of a batch of 10,000 to 1,000,000 single-layer cases: the
 // records are streamed, so it must not grow with the count. The cases go in

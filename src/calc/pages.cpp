@@ -23,12 +23,36 @@ std::optional<ModelCoil> BrooksCoil(const TCoilRec& rec) {
         ModelCoil::Kind::MultiLayer, 2 * ld(rec.A), rec.A, rec.A, rec.Wit, ld(rec.L) * 1e6L};
 }
 
+// Brooks' section for another count of the same wire: d^2 in proportion to
+// the turns, as the page's d and count are.
+std::optional<ModelCoil> BrooksWound(const TCoilRec& rec, ld turns) {
+    if (!Positive(rec.A) || !Positive(rec.Wit) || !(turns > 0))
+        return std::nullopt;
+    const ld d = std::sqrt(ld(rec.A) * rec.A / rec.Wit * turns);
+    return ModelCoil{ModelCoil::Kind::MultiLayer, 2 * d, d, d, turns, ld(rec.L) * 1e6L};
+}
+
 // The winding the turns were found for; the figure is the required
 // inductance, read in henry.
 std::optional<ModelCoil> FoundWinding(const TCoilRec& rec) {
     if (!Positive(rec.D2) || !Positive(rec.A) || !Positive(rec.Ti) || !Positive(rec.Wit))
         return std::nullopt;
     return ModelCoil{ModelCoil::Kind::MultiLayer, rec.D2, rec.A, rec.Ti, rec.Wit, ld(rec.L) * 1e6L};
+}
+
+// The winding the turns search builds for another count: the same former and
+// pitch, layers = turns / turns per layer, thickness = layers x pitch, each
+// kept as a double as the search keeps it.
+std::optional<ModelCoil> SearchWound(const TCoilRec& rec, ld turns) {
+    if (!Positive(rec.D2) || !Positive(rec.A) || !Positive(rec.Step) || !(turns > 0))
+        return std::nullopt;
+    const double perLayer = double(ld(rec.A) / rec.Step);
+    if (!Positive(perLayer))
+        return std::nullopt;
+    const double layers = double(turns / perLayer);
+    const double thickness = double(ld(layers) * rec.Step);
+    return ModelCoil{
+        ModelCoil::Kind::MultiLayer, rec.D2, rec.A, thickness, turns, ld(rec.L) * 1e6L};
 }
 
 // The given winding; the figure is the inductance computed, in microhenry.
@@ -66,7 +90,7 @@ const std::vector<PageInfo>& Pages() {
          &OptRazm,
          "GroupBox1",
          {"WLabel"},
-         {&BrooksCoil, ""},
+         {&BrooksCoil, "", &BrooksWound},
          {"The optimal coil for 200 µH of 0.3 mm wire with a load of 50 Ω",
           "former LInEdit=200 DiamInEdit=0.3 REdit=50"}},
         {"turns",
@@ -84,7 +108,7 @@ const std::vector<PageInfo>& Pages() {
          &WitCalc,
          "GroupBox6",
          {"WitLabel"},
-         {&FoundWinding, ""},
+         {&FoundWinding, "", &SearchWound},
          {"The turns for 100 µH on a former of 10 mm bore, wound 10 mm long",
           "turns VitLEdit=100 VitAEdit=10 VitDiamEdit=0.5 VitD2Edit=10"}},
         {"inductance",

@@ -54,6 +54,11 @@ struct ReferenceMapping {
     // not finite or not positive).
     std::optional<ModelCoil> (*coil)(const TCoilRec& rec) = nullptr;
     std::string_view noModel; // "" on a page with a model
+    // On a page that takes a required inductance: the coil the page's own
+    // rule builds from `turns` turns for the same inputs, its figure the
+    // required inductance; none where the record holds no coil. The exact
+    // turns (solve.h) are the count whose coil the model gives that figure.
+    std::optional<ModelCoil> (*wound)(const TCoilRec& rec, long double turns) = nullptr;
 };
 
 // A command line that shows the page, for --help and the man page: what it

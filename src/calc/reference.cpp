@@ -334,6 +334,13 @@ ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns, int resolutio
     return kMu0 * turns * turns * scale * hat;
 }
 
+long double Microhenry(const ModelCoil& coil) {
+    return (coil.kind == ModelCoil::Kind::SingleLayer
+                ? SingleLayer(coil.diameter, coil.length, coil.turns)
+                : MultiLayer(coil.diameter, coil.length, coil.thickness, coil.turns)) *
+           1e6L;
+}
+
 std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec) {
     const PageInfo* info = FindPage(page);
     if (!info || !info->reference.coil)
@@ -342,11 +349,7 @@ std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec) {
     if (!coil)
         return std::nullopt;
     Comparison out{};
-    out.modelMicrohenry =
-        (coil->kind == ModelCoil::Kind::SingleLayer
-             ? SingleLayer(coil->diameter, coil->length, coil->turns)
-             : MultiLayer(coil->diameter, coil->length, coil->thickness, coil->turns)) *
-        1e6L;
+    out.modelMicrohenry = Microhenry(*coil);
     const ld claimed = coil->formulaMicrohenry;
     if (!std::isfinite(out.modelMicrohenry) || !(out.modelMicrohenry > 0))
         return std::nullopt;

@@ -16,6 +16,10 @@
 #include <string>
 #include <string_view>
 
+namespace calc {
+struct ModelCoil; // pages.h
+} // namespace calc
+
 namespace calc::reference {
 
 // Vacuum permeability, 4 pi 10^-7 H/m (the value the coil formulas were
@@ -60,6 +64,9 @@ struct Comparison {
     std::optional<long double> deviationPercent;
 };
 std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec);
+
+// The model's inductance of a catalogue coil, microhenry.
+long double Microhenry(const calc::ModelCoil& coil);
 
 // The comparison as the window's tooltip shows it, e.g.
 // "По точной модели: 4751,2 мкГн (формула: +0,67 %)": the model's value to

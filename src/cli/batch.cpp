@@ -54,11 +54,15 @@ int Output::sync() {
     return 0;
 }
 
-void WriteCases(const CaseRequest& request, long line, char separator, bool reference,
-                RecordWriter& writer, Outcome& outcome, Output& output) {
+void WriteCases(const CaseRequest& request, const SolveRequest& solve, long line, char separator,
+                bool reference, RecordWriter& writer, Outcome& outcome, Output& output) {
     for (std::size_t i = 0; i < request.count; ++i) {
-        RunCase(*request.page, request.attenuation, ExpandCase(request, i, separator), separator,
-                outcome, reference);
+        if (solve.active())
+            SolveCase(*request.page, request.attenuation, ExpandCase(request, i, separator),
+                      separator, reference, solve, outcome);
+        else
+            RunCase(*request.page, request.attenuation, ExpandCase(request, i, separator),
+                    separator, outcome, reference);
         writer.write({line, &outcome});
         output.flushIfFull();
     }
@@ -67,6 +71,7 @@ void WriteCases(const CaseRequest& request, long line, char separator, bool refe
 int RunBatch(char separator, bool reference, RecordWriter& writer, Output& output) {
     Outcome outcome;
     CaseRequest request;
+    SolveRequest solve;
     std::vector<std::string> words;
     std::string pending; // bytes read, not yet a whole line
     char chunk[1 << 16];
@@ -86,6 +91,8 @@ int RunBatch(char separator, bool reference, RecordWriter& writer, Output& outpu
         outcome.comparison.reset();
         outcome.referenceMicrohenry.reset();
         outcome.deviationPercent.reset();
+        outcome.referenceTurns.reset();
+        outcome.solved.clear();
         writer.write({line, &outcome});
         output.flushIfFull();
     };
@@ -140,9 +147,13 @@ int RunBatch(char separator, bool reference, RecordWriter& writer, Output& outpu
         if (why.empty() && words.empty())
             continue; // blank, or a comment
         if (why.empty())
-            why = ParseCase(words, separator, request);
+            why = TakeSolveWords(words, solve);
         if (why.empty())
-            WriteCases(request, line, separator, reference, writer, outcome, output);
+            why = ParseCase(words, separator, request);
+        if (why.empty() && solve.active())
+            why = CheckSolve(request, reference, separator, solve);
+        if (why.empty())
+            WriteCases(request, solve, line, separator, reference, writer, outcome, output);
         else
             usage(why);
     }

@@ -5,6 +5,7 @@
 #include "case.h"
 #include "output.h"
 #include "run.h"
+#include "solve_case.h"
 
 #include <iostream>
 #include <streambuf>
@@ -47,15 +48,15 @@ private:
     std::streambuf* m_cout;
 };
 
-// Writes the records of every case of `request`; `line` is the batch line it
-// came from, 0 off a batch.
-void WriteCases(const CaseRequest& request, long line, char separator, bool reference,
-                RecordWriter& writer, Outcome& outcome, Output& output);
+// Writes the records of every case of `request`, each solved when `solve`
+// is active; `line` is the batch line it came from, 0 off a batch.
+void WriteCases(const CaseRequest& request, const SolveRequest& solve, long line, char separator,
+                bool reference, RecordWriter& writer, Outcome& outcome, Output& output);
 
 // Reads standard input line by line; a batch line gives its records before
-// the next is read, so memory stays flat however many lines come, and a line
-// longer than kMaxLineBytes gets a usage record. Returns 0, or kIoErrorExit
-// when standard input cannot be read.
+// the next is read, so memory stays flat however many lines come, a line
+// longer than kMaxLineBytes gets a usage record, and a line may carry --solve
+// and --for. Returns 0, or kIoErrorExit when standard input cannot be read.
 int RunBatch(char separator, bool reference, RecordWriter& writer, Output& output);
 
 } // namespace cli

@@ -10,6 +10,7 @@
 #include "help.h"
 #include "output.h"
 #include "run.h"
+#include "solve_case.h"
 
 #include <clocale>
 #include <cstring>
@@ -25,6 +26,7 @@ enum Exit {
     DensityMessage = 2,
     CalculationError = 3,
     ValueMissing = 4, // the labels were written, but some show no number
+    Unsolvable = 5,   // no value of the field solved for gives the target
     Usage = 64
 };
 enum class Format { Plain, Json, Csv };
@@ -40,6 +42,8 @@ int CaseExit(cli::Status status) {
         return NoResult;
     case cli::Status::Usage:
         return Usage;
+    case cli::Status::Unsolvable:
+        return Unsolvable;
     case cli::Status::NoValue:
         return ValueMissing;
     case cli::Status::Ok:
@@ -80,7 +84,13 @@ int main(int argc, char** argv) {
     // option's own, as the words come in order.
     auto earlier = [&words, &separator]() {
         cli::CaseRequest request;
-        return words.empty() ? std::string() : cli::ParseCase(words, separator, request, false);
+        cli::SolveRequest solve;
+        std::vector<std::string> caseWords = words;
+        if (const std::string why = cli::TakeSolveWords(caseWords, solve);
+            !why.empty() && why.find(" needs ") == std::string::npos)
+            return why;
+        return caseWords.empty() ? std::string()
+                                 : cli::ParseCase(caseWords, separator, request, false);
     };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -137,21 +147,39 @@ int main(int argc, char** argv) {
             all.push_back(&p);
         const auto writer = format == Format::Json
                                 ? cli::MakeJsonWriter(output.buffer, true, reference)
-                                : cli::MakeCsvWriter(output.buffer, true, all, reference);
+                                : cli::MakeCsvWriter(output.buffer, true, all, reference, true);
         writer->begin();
         return cli::RunBatch(separator, reference, *writer, output);
     }
 
     cli::CaseRequest request;
+    cli::SolveRequest solve;
+    if (const std::string why = cli::TakeSolveWords(words, solve); !why.empty())
+        return UsageError(why);
     if (const std::string why = cli::ParseCase(words, separator, request); !why.empty())
         return UsageError(why);
+    if (solve.active())
+        if (const std::string why = cli::CheckSolve(request, reference, separator, solve);
+            !why.empty())
+            return UsageError(why);
     if (format == Format::Plain && !request.sweeps.empty())
         return UsageError("a sweep gives many cases: add --json or --csv");
 
     cli::Outcome outcome;
     if (format == Format::Plain) {
-        cli::RunCase(*request.page, request.attenuation, request.fields, separator, outcome,
-                     reference);
+        if (solve.active()) {
+            cli::SolveCase(*request.page, request.attenuation, request.fields, separator, reference,
+                           solve, outcome);
+            if (outcome.status == cli::Status::Unsolvable) {
+                std::cerr << "tarvelo-calc: " << outcome.message << "\n";
+                return Unsolvable;
+            }
+            if (outcome.solvedValue)
+                std::cout << solve.field << "=" << cli::NumberText(*outcome.solvedValue) << "\n";
+        } else {
+            cli::RunCase(*request.page, request.attenuation, request.fields, separator, outcome,
+                         reference);
+        }
         if (outcome.status == cli::Status::Error)
             std::cerr << outcome.message << "\n";
         for (const std::string& m : outcome.memory.messages)
@@ -165,11 +193,12 @@ int main(int argc, char** argv) {
         return CaseExit(outcome.status);
     }
 
-    const auto writer = format == Format::Json
-                            ? cli::MakeJsonWriter(output.buffer, false, reference)
-                            : cli::MakeCsvWriter(output.buffer, false, {request.page}, reference);
+    const auto writer =
+        format == Format::Json
+            ? cli::MakeJsonWriter(output.buffer, false, reference)
+            : cli::MakeCsvWriter(output.buffer, false, {request.page}, reference, solve.active());
     writer->begin();
-    cli::WriteCases(request, 0, separator, reference, *writer, outcome, output);
+    cli::WriteCases(request, solve, 0, separator, reference, *writer, outcome, output);
     output.flush();
     return request.sweeps.empty() ? CaseExit(outcome.status) : Ok;
 }

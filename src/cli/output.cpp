@@ -16,7 +16,9 @@ std::string ReferenceLines(const Outcome& outcome) {
         std::snprintf(model, sizeof model, "%.10Lg", c->modelMicrohenry);
     if (c && c->deviationPercent)
         std::snprintf(deviation, sizeof deviation, "%.6Lf", *c->deviationPercent);
-    return std::string("reference_uH=") + model + "\ndeviation_percent=" + deviation + "\n";
+    const std::string turns = outcome.referenceTurns ? NumberText(*outcome.referenceTurns) : "nan";
+    return std::string("reference_uH=") + model + "\ndeviation_percent=" + deviation +
+           "\nreference_turns=" + turns + "\n";
 }
 
 std::string NumberText(long double value) {
@@ -174,6 +176,12 @@ public:
             JsonNumber(out, o.referenceMicrohenry);
             out += ",\"deviation_percent\":";
             JsonNumber(out, o.deviationPercent);
+            out += ",\"reference_turns\":";
+            JsonNumber(out, o.referenceTurns);
+        }
+        if (!o.solved.empty()) {
+            out += ",\"solved\":";
+            JsonString(out, o.solved);
         }
         out += "}\n";
     }
@@ -219,8 +227,8 @@ void CsvField(std::string& out, std::string_view s) {
 class CsvWriter : public RecordWriter {
 public:
     CsvWriter(std::string& out, bool lines, std::vector<const calc::PageInfo*> pages,
-              bool reference)
-        : m_out(out), m_lines(lines), m_reference(reference) {
+              bool reference, bool solved)
+        : m_out(out), m_lines(lines), m_reference(reference), m_solved(solved) {
         for (const calc::PageInfo* p : pages) {
             for (const calc::FieldInfo& f : calc::InputFields(*p)) {
                 bool seen = false;
@@ -244,7 +252,9 @@ public:
         for (const std::string& l : m_labels)
             (out += ',') += l;
         if (m_reference)
-            out += ",reference_uH,deviation_percent";
+            out += ",reference_uH,deviation_percent,reference_turns";
+        if (m_solved)
+            out += ",solved";
         out += '\n';
     }
 
@@ -277,11 +287,15 @@ public:
         }
         if (m_reference) {
             for (const std::optional<long double>& v :
-                 {o.referenceMicrohenry, o.deviationPercent}) {
+                 {o.referenceMicrohenry, o.deviationPercent, o.referenceTurns}) {
                 out += ',';
                 if (v)
                     out += NumberText(*v);
             }
+        }
+        if (m_solved) {
+            out += ',';
+            CsvField(out, o.solved);
         }
         out += '\n';
     }
@@ -290,6 +304,7 @@ private:
     std::string& m_out;
     bool m_lines;
     bool m_reference;
+    bool m_solved;
     std::vector<std::string> m_fields, m_labels;
 };
 
@@ -301,8 +316,8 @@ std::unique_ptr<RecordWriter> MakeJsonWriter(std::string& out, bool lines, bool 
 
 std::unique_ptr<RecordWriter> MakeCsvWriter(std::string& out, bool lines,
                                             std::vector<const calc::PageInfo*> pages,
-                                            bool reference) {
-    return std::make_unique<CsvWriter>(out, lines, std::move(pages), reference);
+                                            bool reference, bool solved) {
+    return std::make_unique<CsvWriter>(out, lines, std::move(pages), reference, solved);
 }
 
 } // namespace cli

@@ -27,16 +27,19 @@ public:
 
 // `pages`: the pages whose fields and labels a CSV header names (one page for
 // a command line, all four for a batch). `lines`: records carry their line.
-// `reference`: records end with the reference model's inductance and the
-// deviation from it.
+// `reference`: records end with the reference model's inductance, the
+// deviation from it and the reference turns. The JSON record of a solve ends
+// with "solved", the field solved for; a CSV table has that column when
+// `solved` (empty in the rows of cases that solve nothing).
 std::unique_ptr<RecordWriter> MakeJsonWriter(std::string& out, bool lines, bool reference = false);
 std::unique_ptr<RecordWriter> MakeCsvWriter(std::string& out, bool lines,
                                             std::vector<const calc::PageInfo*> pages,
-                                            bool reference = false);
+                                            bool reference = false, bool solved = false);
 
-// The two lines --reference adds after the labels: the reference model's
-// inductance and the page's deviation from it, "nan" where there is none,
-// '.' as the separator (tarvelo-calc runs with LC_NUMERIC "C").
+// The three lines --reference adds after the labels: the reference model's
+// inductance, the page's deviation from it and the reference turns, "nan"
+// where there is none, '.' as the separator (tarvelo-calc runs with
+// LC_NUMERIC "C").
 std::string ReferenceLines(const Outcome& outcome);
 
 // A number as the shortest text that reads back as the same double, '.' as

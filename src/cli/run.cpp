@@ -2,6 +2,7 @@
 
 #include "case.h"
 #include "error_text.h"
+#include "solve.h"
 
 #include <cmath>
 #include <exception>
@@ -12,6 +13,8 @@ const char* StatusName(Status status) {
     switch (status) {
     case Status::Usage:
         return "usage";
+    case Status::Unsolvable:
+        return "unsolvable";
     case Status::Error:
         return "error";
     case Status::Density:
@@ -26,17 +29,8 @@ const char* StatusName(Status status) {
     return "ok";
 }
 
-void RunCase(const calc::PageInfo& page, bool attenuation,
-             const std::vector<std::pair<std::string, std::string>>& fields, char separator,
-             Outcome& outcome, bool reference) {
-    outcome.page = &page;
-    outcome.comparison.reset();
-    outcome.referenceMicrohenry.reset();
-    outcome.deviationPercent.reset();
-    outcome.attenuation = attenuation;
-    outcome.message.clear();
-    outcome.memory = calc::MemoryPage(separator);
-    calc::MemoryPage& memory = outcome.memory;
+void SetUpPage(calc::MemoryPage& memory, bool attenuation,
+               const std::vector<std::pair<std::string, std::string>>& fields) {
     if (attenuation) {
         memory.setChecked("AttRadioButton");
         memory.setEditEnabled("DiamInEdit", false);
@@ -44,6 +38,24 @@ void RunCase(const calc::PageInfo& page, bool attenuation,
     }
     for (const auto& [name, text] : fields)
         memory.setEditText(name, text);
+}
+
+void RunCase(const calc::PageInfo& page, bool attenuation,
+             const std::vector<std::pair<std::string, std::string>>& fields, char separator,
+             Outcome& outcome, bool reference) {
+    outcome.page = &page;
+    outcome.comparison.reset();
+    outcome.referenceMicrohenry.reset();
+    outcome.deviationPercent.reset();
+    outcome.referenceTurns.reset();
+    outcome.solved.clear();
+    outcome.solvedValue.reset();
+    outcome.solveRuns = 0;
+    outcome.attenuation = attenuation;
+    outcome.message.clear();
+    outcome.memory = calc::MemoryPage(separator);
+    calc::MemoryPage& memory = outcome.memory;
+    SetUpPage(memory, attenuation, fields);
     outcome.inputs.clear();
     for (const calc::FieldInfo& f : calc::InputFields(page))
         outcome.inputs.emplace_back(std::string(f.name), memory.editText(f.name));
@@ -80,6 +92,8 @@ void RunCase(const calc::PageInfo& page, bool attenuation,
         if (c->deviationPercent)
             outcome.deviationPercent = kept(*c->deviationPercent);
     }
+    if (const auto exact = calc::ExactTurns(page.id, *memory.keptRecord))
+        outcome.referenceTurns = exact->turns;
 }
 
 } // namespace cli

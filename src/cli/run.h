@@ -12,10 +12,11 @@
 
 namespace cli {
 
-// How a case ended, from the worst down: the line was not a case; the former
-// page's error box; the density message; an input rejected (no label
-// written); a label written without a number; every label with its number.
-enum class Status { Usage, Error, Density, Rejected, NoValue, Ok };
+// How a case ended, from the worst down: the line was not a case; no value of
+// the field solved for gives the target; the former page's error box; the
+// density message; an input rejected (no label written); a label written
+// without a number; every label with its number.
+enum class Status { Usage, Unsolvable, Error, Density, Rejected, NoValue, Ok };
 
 const char* StatusName(Status status); // "usage", "error", ... "ok"
 
@@ -34,7 +35,18 @@ struct Outcome {
     // absent where there is none.
     std::optional<calc::reference::Comparison> comparison;
     std::optional<long double> referenceMicrohenry, deviationPercent;
+    // With --reference, on the pages that take a required inductance: the
+    // turns whose coil has it by the reference model (calc::ExactTurns).
+    std::optional<long double> referenceTurns;
+    // A solve: the field solved for, and the value found (none when not found).
+    std::string solved;
+    std::optional<double> solvedValue;
+    int solveRuns = 0; // the page runs the solve took
 };
+
+// Sets a page up as a case asks: the attenuation mode and the field texts.
+void SetUpPage(calc::MemoryPage& memory, bool attenuation,
+               const std::vector<std::pair<std::string, std::string>>& fields);
 
 // Runs `page` with the given field texts on a fresh in-memory page, and with
 // `reference` the reference model on the record the page kept.

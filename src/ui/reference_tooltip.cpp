@@ -5,6 +5,7 @@
 #include "coil_rec.h"
 #include "pages.h"
 #include "reference.h"
+#include "solve.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -47,10 +48,17 @@ protected:
         if (!p || !p->record)
             return false;
         if (!p->text) {
+            const char separator = m_form.decimalSeparator();
             const auto comparison = calc::reference::Compare(p->id, *p->record);
-            p->text = comparison ? QString::fromStdString(calc::reference::ComparisonText(
-                                       *comparison, m_form.decimalSeparator()))
+            p->text = comparison ? QString::fromStdString(
+                                       calc::reference::ComparisonText(*comparison, separator))
                                  : QString();
+            // On the pages that take a required inductance, the turns that
+            // give it by the model; no line where there are none.
+            if (const auto exact = calc::ExactTurns(p->id, *p->record); exact && comparison)
+                *p->text += QLatin1Char('\n') +
+                            QString::fromStdString(calc::ExactTurnsText(exact->requiredMicrohenry,
+                                                                        exact->turns, separator));
         }
         if (p->text->isEmpty())
             return false;

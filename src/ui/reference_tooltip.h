@@ -1,5 +1,6 @@
 // The tooltips of the result groups: the inductance of the page's coil by
-// the reference model beside the page's own figure.
+// the reference model beside the page's own figure, and on the turns and
+// former pages the turns that give the required inductance by the model.
 //
 // The calculations hand each page's record to the window after writing the
 // labels; the text is computed only when a tooltip is asked for, and kept

@@ -355,12 +355,13 @@ TEST(Records, FiguresBeyondTheDoubleRangeKeepTheirExponent) {
         EXPECT_NE(json.find("\"value\":" + c.json + ","), std::string::npos) << json;
         EXPECT_NE(json.find("\"reference_uH\":" + c.json + ","), std::string::npos) << json;
         cli::MakeCsvWriter(csv, false, {page}, true)->write({0, &o});
-        // the row ends with the label's value, the reference and the deviation
+        // the row ends with the label's value, the reference, the deviation
+        // and the reference turns
         ASSERT_EQ(csv.back(), '\n');
         std::string tail = csv.substr(0, csv.size() - 1);
-        for (int column = 0; column < 3; ++column)
+        for (int column = 0; column < 4; ++column)
             tail = tail.substr(0, tail.rfind(','));
-        EXPECT_EQ(csv.substr(tail.size()), "," + c.csv + "," + c.csv + ",\n");
+        EXPECT_EQ(csv.substr(tail.size()), "," + c.csv + "," + c.csv + ",,\n");
     }
 }
 

@@ -411,6 +411,9 @@ class WriteFailures(unittest.TestCase):
                     self.assertEqual(errors, b"")
 
 
+REFERENCE_KEYS = ["reference_uH", "deviation_percent", "reference_turns"]
+
+
 class Reference(unittest.TestCase):
     """--reference in the records: the same model figures as the plain lines,
     as numbers, and null where the plain output says nan."""
@@ -428,7 +431,7 @@ class Reference(unittest.TestCase):
     @staticmethod
     def plain_figures(out):
         figures = dict(line.split("=", 1) for line in out.decode().splitlines() if "=" in line
-                       and line.split("=", 1)[0] in ("reference_uH", "deviation_percent"))
+                       and line.split("=", 1)[0] in REFERENCE_KEYS)
         return {k: None if v == "nan" else float(v) for k, v in figures.items()}
 
     def test_json_and_csv_carry_the_plain_figures(self):
@@ -436,18 +439,24 @@ class Reference(unittest.TestCase):
             with self.subTest(page=page, given=given):
                 plain = run(["--reference", page] + given)
                 [rec] = records(run(["--json", "--reference", page] + given).stdout)
-                self.assertEqual(list(rec), KEYS + ["reference_uH", "deviation_percent"])
+                self.assertEqual(list(rec), KEYS + REFERENCE_KEYS)
                 self.assertEqual(rec["status"], status)
                 header, row = table(run(["--csv", page, "--reference"] + given).stdout)
-                self.assertEqual(header[-2:], ["reference_uH", "deviation_percent"])
+                self.assertEqual(header[-3:], REFERENCE_KEYS)
                 got = dict(zip(header, row))
                 figures = self.plain_figures(plain.stdout)
                 if status not in ("ok", "no-value"):
                     self.assertEqual(figures, {})
                     self.assertIsNone(rec["reference_uH"])
                     self.assertIsNone(rec["deviation_percent"])
-                    self.assertEqual((got["reference_uH"], got["deviation_percent"]), ("", ""))
+                    self.assertIsNone(rec["reference_turns"])
+                    self.assertEqual([got[k] for k in REFERENCE_KEYS], ["", "", ""])
                     continue
+                # the turns exactly as the plain line gives them
+                turns = figures["reference_turns"]
+                self.assertEqual(rec["reference_turns"], turns)
+                self.assertEqual(got["reference_turns"], "" if turns is None else repr(turns))
+                self.assertEqual(turns is not None, page in ("former", "turns"))
                 # the plain lines give 10 significant digits and 6 decimals
                 model, deviation = figures["reference_uH"], figures["deviation_percent"]
                 self.assertIsNotNone(model)
@@ -496,15 +505,81 @@ class Reference(unittest.TestCase):
         recs = records(run(["--batch", "--json", "--reference"], lines).stdout)
         self.assertEqual([(r["line"], r["status"]) for r in recs],
                          [(1, "ok"), (2, "usage"), (3, "ok"), (3, "ok")])
-        self.assertTrue(all(list(r)[-2:] == ["reference_uH", "deviation_percent"] for r in recs))
+        self.assertTrue(all(list(r)[-3:] == REFERENCE_KEYS for r in recs))
         self.assertIsNone(recs[1]["reference_uH"])
         # four times the turns, four times the inductance of the same sheet
         self.assertAlmostEqual(recs[3]["reference_uH"] / recs[2]["reference_uH"], 4, places=12)
         [alone] = records(run(["--json", "--reference", "turns", "VitLEdit=100"]).stdout)
         self.assertEqual(recs[0]["reference_uH"], alone["reference_uH"])
         header, *rows = table(run(["--batch", "--csv", "--reference"], lines).stdout)
-        self.assertEqual(header[-2:], ["reference_uH", "deviation_percent"])
-        self.assertEqual(float(rows[0][-2]), recs[0]["reference_uH"])
+        # a batch's table has room for the lines that solve
+        self.assertEqual(header[-4:], REFERENCE_KEYS + ["solved"])
+        self.assertEqual(float(rows[0][-4]), recs[0]["reference_uH"])
+        self.assertEqual(float(rows[0][-2]), recs[0]["reference_turns"])
+        self.assertEqual(rows[0][-1], "")
+
+
+class Solve(unittest.TestCase):
+    """--solve in the records: the record of the run with the value found,
+    with the field named in "solved"; a batch line may solve, and a target out
+    of reach is a record of its own."""
+
+    ARGS = ["single", "--solve", "OdnVitEdit", "--for", "IndOdnosl=100",
+            "OdnDiamEdit=30", "OdnLengthEdit=39"]
+
+    def test_json_and_csv_record_the_run_with_the_value(self):
+        plain = run(self.ARGS)
+        self.assertEqual(plain.returncode, 0)
+        field, value = plain.stdout.decode().splitlines()[0].split("=")
+        self.assertEqual(field, "OdnVitEdit")
+        r = run(["--json"] + self.ARGS)
+        self.assertEqual(r.returncode, 0)
+        [rec] = records(r.stdout)
+        self.assertEqual(list(rec), KEYS + ["solved"])
+        self.assertEqual(rec["solved"], "OdnVitEdit")
+        self.assertEqual(rec["inputs"]["OdnVitEdit"], value)
+        self.assertAlmostEqual(rec["results"]["IndOdnosl"]["value"], 100, delta=1e-7)
+        [again] = records(run(["--json", "single", "OdnVitEdit=" + value, "OdnDiamEdit=30",
+                               "OdnLengthEdit=39"]).stdout)
+        self.assertEqual(again["results"], rec["results"])
+        header, row = table(run(["--csv"] + self.ARGS).stdout)
+        self.assertEqual(header[-1], "solved")
+        got = dict(zip(header, row))
+        self.assertEqual((got["solved"], got["OdnVitEdit"]), ("OdnVitEdit", value))
+        # with --reference the model's keys come first, then "solved"
+        [model] = records(run(["--json", "--reference", "single", "--solve", "OdnVitEdit",
+                               "--for", "reference_uH=100", "OdnDiamEdit=30"]).stdout)
+        self.assertEqual(list(model), KEYS + REFERENCE_KEYS + ["solved"])
+        self.assertAlmostEqual(model["reference_uH"], 100, delta=1e-7)
+
+    def test_a_single_case_out_of_reach_exits_5_with_its_record(self):
+        r = run(["--json", "single", "--solve", "OdnVitEdit", "--for", "IndOdnosl=-1"])
+        self.assertEqual(r.returncode, 5)
+        [rec] = records(r.stdout)
+        self.assertEqual((rec["status"], rec["solved"], rec["results"]),
+                         ("unsolvable", "OdnVitEdit", None))
+        self.assertIn("IndOdnosl", rec["message"])
+
+    def test_batch_lines_solve(self):
+        lines = ("single --solve OdnVitEdit --for IndOdnosl=100 OdnDiamEdit=30\n"
+                 "turns VitLEdit=220\n"
+                 "single OdnDiamEdit=30 --solve OdnLengthEdit --for IndOdnosl=1e9\n"
+                 "single --solve NoSuchEdit --for IndOdnosl=1\n"
+                 "inductance --for=LiLabel=500 --solve=TiEdit\n").encode()
+        r = run(["--batch", "--json"], lines)
+        self.assertEqual(r.returncode, 0)
+        recs = records(r.stdout)
+        self.assertEqual([(x["line"], x["status"], x.get("solved")) for x in recs],
+                         [(1, "ok", "OdnVitEdit"), (2, "ok", None),
+                          (3, "unsolvable", "OdnLengthEdit"), (4, "usage", None),
+                          (5, "ok", "TiEdit")])
+        self.assertAlmostEqual(recs[0]["results"]["IndOdnosl"]["value"], 100, delta=1e-7)
+        self.assertAlmostEqual(recs[4]["results"]["LiLabel"]["value"], 500, delta=1e-7)
+        self.assertIn("NoSuchEdit", recs[3]["message"])
+        header, *rows = table(run(["--batch", "--csv"], lines).stdout)
+        self.assertEqual(header[-1], "solved")
+        self.assertEqual([row[-1] for row in rows],
+                         ["OdnVitEdit", "", "OdnLengthEdit", "", "TiEdit"])
 
 
 def shell_blocks(text):

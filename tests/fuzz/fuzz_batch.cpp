@@ -1,12 +1,13 @@
 // Any batch line through tarvelo-calc's case reader. Splitting either refuses
 // the line or gives words that split back to themselves once quoted; a case
 // read from them expands into at most kMaxCases cases whose swept texts are
-// numbers of the separator in use; and its first case runs and writes a
-// record.
+// numbers of the separator in use; and its first case runs (or solves) and
+// writes a record.
 #include "case.h"
 #include "numbers.h"
 #include "output.h"
 #include "run.h"
+#include "solve_case.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!cli::SplitWords(Quoted(words), again).empty() || again != words)
         Fail("the quoted words split differently", line);
 
+    // A line may solve: its --solve and --for come out before the case is read.
+    cli::SolveRequest solve;
+    if (!cli::TakeSolveWords(words, solve).empty())
+        return 0;
     for (const char separator : {'.', ','}) {
         cli::CaseRequest request;
         if (!cli::ParseCase(words, separator, request).empty())
+            continue;
+        if (solve.active() && !cli::CheckSolve(request, false, separator, solve).empty())
             continue;
         if (request.count < 1 || request.count > cli::kMaxCases)
             Fail("a case count out of bounds", line);
@@ -71,8 +78,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         cli::Outcome outcome;
-        cli::RunCase(*request.page, request.attenuation, cli::ExpandCase(request, 0, separator),
-                     separator, outcome);
+        if (solve.active()) {
+            cli::SolveCase(*request.page, request.attenuation,
+                           cli::ExpandCase(request, 0, separator), separator, false, solve,
+                           outcome);
+            if (outcome.solved != solve.field)
+                Fail("a solve whose record does not name its field", line);
+            if (outcome.status == cli::Status::Unsolvable && outcome.message.empty())
+                Fail("a solve that found nothing and says nothing", line);
+        } else {
+            cli::RunCase(*request.page, request.attenuation, cli::ExpandCase(request, 0, separator),
+                         separator, outcome);
+        }
         std::string out;
         cli::MakeJsonWriter(out, true)->write({1, &outcome});
         if (out.empty() || out.front() != '{' || out.back() != '\n')

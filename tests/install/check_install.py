@@ -214,6 +214,11 @@ def check_completion(prefix):
         (["tarvelo-calc", "single", "O"], ["OdnDiamEdit=", "OdnLengthEdit=", "OdnVitEdit="]),
         (["tarvelo-calc", "former", "--sep"], ["--separator"]),
         (["tarvelo-calc", "former", "--separator", ""], [",", "."]),
+        (["tarvelo-calc", "single", "--so"], ["--solve"]),
+        (["tarvelo-calc", "single", "--solve", ""], ["OdnDiamEdit", "OdnLengthEdit",
+                                                     "OdnVitEdit"]),
+        (["tarvelo-calc", "inductance", "--solve", "AEdit", "--for", ""],
+         ["LiLabel=", "WiLabel=", "reference_uH="]),
     ]
     for words, expected in cases:
         got = complete(completion, bin_dir, words)

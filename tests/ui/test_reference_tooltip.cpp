@@ -7,6 +7,7 @@
 #include "memory_page.h"
 #include "pages.h"
 #include "reference.h"
+#include "solve.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,8 +38,12 @@ QString EngineTooltip(std::string_view page, void (*calculation)(calc::CoilPage&
     if (!memory.keptRecord)
         return {};
     const auto comparison = calc::reference::Compare(page, *memory.keptRecord);
-    return comparison ? QString::fromStdString(calc::reference::ComparisonText(*comparison, ','))
-                      : QString();
+    if (!comparison)
+        return {};
+    std::string text = calc::reference::ComparisonText(*comparison, ',');
+    if (const auto exact = calc::ExactTurns(page, *memory.keptRecord))
+        text += "\n" + calc::ExactTurnsText(exact->requiredMicrohenry, exact->turns, ',');
+    return QString::fromStdString(text);
 }
 
 } // namespace
@@ -139,6 +144,59 @@ private slots:
         // A rejected input leaves the labels, and so their comparison, as they were.
         type("TiEdit", "0");
         QCOMPARE(tooltipOver("LiLabel"), five);
+    }
+
+    // The second line of the turns and former pages, as the user reads it:
+    // the required inductance, the turns by the model with two decimals and
+    // the locale's comma, the noun a fraction takes.
+    void exactTurnsLine_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("line");
+        // The counts are tarvelo-calc --reference's reference_turns.
+        QTest::newRow("turns") << "VitLEdit"
+                               << "2200"
+                               << "WitLabel"
+                               << "Для 2200 мкГн по точной модели: 226,36 витка";
+        QTest::newRow("turns, long thin") << "VitAEdit"
+                                          << "50"
+                                          << "GroupBox6"
+                                          << "Для 5100 мкГн по точной модели: 461,11 витка";
+        QTest::newRow("former") << "LInEdit"
+                                << "2200"
+                                << "WLabel"
+                                << "Для 2200 мкГн по точной модели: 236,83 витка";
+        QTest::newRow("former, a fraction") << "LInEdit"
+                                            << "0,5"
+                                            << "GroupBox1"
+                                            << "Для 0,5 мкГн по точной модели: 8,26 витка";
+    }
+    void exactTurnsLine() {
+        QFETCH(QString, edit);
+        QFETCH(QString, text);
+        QFETCH(QString, widget);
+        QFETCH(QString, line);
+        type(edit.toUtf8().constData(), text.toUtf8().constData());
+        const QStringList lines = tooltipOver(widget.toUtf8().constData()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("По точной модели: ")), qPrintable(lines[0]));
+        QCOMPARE(lines[1], line);
+    }
+
+    void theExactTurnsFollowTheRequiredInductance() {
+        type("VitLEdit", "100");
+        const QString hundred = tooltipOver("WitLabel");
+        QVERIFY2(hundred.contains(QStringLiteral("\nДля 100 мкГн по точной модели: ")),
+                 qPrintable(hundred));
+        type("VitLEdit", "220");
+        const QString more = tooltipOver("WitLabel");
+        QVERIFY2(more.contains(QStringLiteral("\nДля 220 мкГн по точной модели: ")),
+                 qPrintable(more));
+        QCOMPARE(more, EngineTooltip("turns", calc::WitCalc, {{"VitLEdit", "220"}}));
+        // The other pages have no required inductance: one line.
+        type("AEdit", "30");
+        QVERIFY(!tooltipOver("LiLabel").contains(QLatin1Char('\n')));
     }
 
     void singleLayerWithoutAFormulaShowsTheModelAlone() {
