@@ -20,7 +20,7 @@ std::optional<ModelCoil> BrooksCoil(const TCoilRec& rec) {
     if (!Positive(rec.A) || !Positive(rec.Wit))
         return std::nullopt;
     return ModelCoil{
-        ModelCoil::Kind::MultiLayer, 2 * ld(rec.A), rec.A, rec.A, rec.Wit, ld(rec.L) * 1e6L};
+        ModelCoil::Kind::MultiLayer, 2 * ld(rec.A), rec.A, rec.A, rec.Wit, ld(rec.L) * 1e6L, true};
 }
 
 // Brooks' section for another count of the same wire: d^2 in proportion to
@@ -37,7 +37,8 @@ std::optional<ModelCoil> BrooksWound(const TCoilRec& rec, ld turns) {
 std::optional<ModelCoil> FoundWinding(const TCoilRec& rec) {
     if (!Positive(rec.D2) || !Positive(rec.A) || !Positive(rec.Ti) || !Positive(rec.Wit))
         return std::nullopt;
-    return ModelCoil{ModelCoil::Kind::MultiLayer, rec.D2, rec.A, rec.Ti, rec.Wit, ld(rec.L) * 1e6L};
+    return ModelCoil{
+        ModelCoil::Kind::MultiLayer, rec.D2, rec.A, rec.Ti, rec.Wit, ld(rec.L) * 1e6L, true};
 }
 
 // The winding the turns search builds for another count: the same former and

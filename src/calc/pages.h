@@ -44,6 +44,9 @@ struct ModelCoil {
     long double thickness; // radial, of a winding; 0 for a sheet
     long double turns;
     long double formulaMicrohenry; // not finite or not positive where the page gave none
+    // The figure is the inductance the page was asked for, set beside the
+    // model's inductance of the coil it found, not a formula's answer.
+    bool figureIsRequired = false;
 };
 
 // How a page's record maps onto the reference model. A page either has a

@@ -351,6 +351,7 @@ std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec) {
     Comparison out{};
     out.modelMicrohenry = Microhenry(*coil);
     const ld claimed = coil->formulaMicrohenry;
+    out.figureIsRequired = coil->figureIsRequired;
     if (!std::isfinite(out.modelMicrohenry) || !(out.modelMicrohenry > 0))
         return std::nullopt;
     if (std::isfinite(claimed) && claimed > 0) {
@@ -397,7 +398,9 @@ std::string ComparisonText(const Comparison& comparison, char separator) {
             std::snprintf(buffer, sizeof buffer, "0.00");
         else
             std::snprintf(buffer, sizeof buffer, "%+.2Lf", deviation);
-        text += " (формула: " + std::string(buffer) + " %)";
+        text += comparison.figureIsRequired
+                    ? " (требуемая: " + std::string(buffer) + " % от точной)"
+                    : " (формула: " + std::string(buffer) + " %)";
     } else {
         text += " (формула значения не дала)";
     }

@@ -62,6 +62,10 @@ struct Comparison {
     std::optional<long double> formulaMicrohenry;
     // (formula - model) / model, in percent; set with formulaMicrohenry.
     std::optional<long double> deviationPercent;
+    // The page's figure is the inductance it was asked for ("Каркас",
+    // "Витки"), set beside the model's inductance of the coil it found,
+    // rather than a formula's inductance of the coil it was given.
+    bool figureIsRequired = false;
 };
 std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec);
 
@@ -69,8 +73,9 @@ std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec);
 long double Microhenry(const calc::ModelCoil& coil);
 
 // The comparison as the window's tooltip shows it, e.g.
-// "По точной модели: 4751,2 мкГн (формула: +0,67 %)": the model's value to
-// five significant digits, the deviation to two decimals, with `separator`.
+// "По точной модели: 4751,2 мкГн (формула: +0,67 %)", or "(требуемая: +0,26 %
+// от точной)" where the figure is the required inductance: the model's value
+// to five significant digits, the deviation to two decimals, with `separator`.
 std::string ComparisonText(const Comparison& comparison, char separator);
 
 } // namespace calc::reference

@@ -248,6 +248,7 @@ TEST(ComparisonText, ReadsInRussianWithTheSeparator) {
         std::optional<ld> deviation;
         char separator;
         const char* text;
+        bool required = false; // the figure is the page's required inductance
     };
     const Case cases[] = {
         {4751.23L, 0.6712L, ',', "По точной модели: 4751,2 мкГн (формула: +0,67 %)"},
@@ -257,9 +258,13 @@ TEST(ComparisonText, ReadsInRussianWithTheSeparator) {
         {9.99996L, -0.0051L, ',', "По точной модели: 10,000 мкГн (формула: -0,01 %)"},
         {6.240343e10L, 1.131L, ',', "По точной модели: 6,2403E+10 мкГн (формула: +1,13 %)"},
         {2.0207L, std::nullopt, ',', "По точной модели: 2,0207 мкГн (формула значения не дала)"},
+        {5086.93L, 0.2570L, ',', "По точной модели: 5086,9 мкГн (требуемая: +0,26 % от точной)",
+         true},
+        {98.10L, -0.0049L, '.', "По точной модели: 98.100 мкГн (требуемая: 0.00 % от точной)",
+         true},
     };
     for (const Case& c : cases) {
-        calc::reference::Comparison comparison{c.model, std::nullopt, c.deviation};
+        calc::reference::Comparison comparison{c.model, std::nullopt, c.deviation, c.required};
         if (c.deviation)
             comparison.formulaMicrohenry = c.model * (1 + *c.deviation / 100);
         EXPECT_EQ(ComparisonText(comparison, c.separator), c.text);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -120,6 +121,15 @@ private slots:
         const QString expected = EngineTooltip(c->id, c->calculate, {});
         QVERIFY2(expected.startsWith(QStringLiteral("По точной модели: ")), qPrintable(expected));
         QVERIFY2(expected.contains(QLatin1Char(',')), qPrintable(expected));
+        // A page asked for an inductance sets the required one beside the
+        // model's figure for the coil it found; the others their formula's.
+        const bool asked = std::any_of(c->fields.begin(), c->fields.end(), [](const auto& f) {
+            return f.caption.rfind("Требуемая индуктивность", 0) == 0;
+        });
+        const QRegularExpression compared(
+            asked ? QStringLiteral(R"(мкГн \(требуемая: [+-]?\d+,\d\d % от точной\)$)")
+                  : QStringLiteral(R"(мкГн \(формула: [+-]?\d+,\d\d %\)$)"));
+        QVERIFY2(expected.contains(compared), qPrintable(expected));
         // The group and its figures, and a label of the group without a
         // tooltip of its own, all show the same figure.
         for (const calc::LabelInfo& l : c->results)
