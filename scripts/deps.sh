@@ -17,6 +17,8 @@ packages=(
   # installed files and of the Debian package
   help2man librsvg2-bin desktop-file-utils appstream man-db groff-base
   dpkg-dev file
+  # the help's plots, drawn at build time from tarvelo-calc's output
+  gnuplot-nox
 )
 
 missing=()
