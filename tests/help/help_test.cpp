@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -200,4 +202,102 @@ TEST(HelpText, NamesEveryResult) {
             EXPECT_NE(text.find(name), std::string::npos) << page.id << ": " << name;
         }
     }
+}
+
+// The table of result names gives each label's name, the key of its value in
+// tarvelo-calc's records, beside its unit.
+TEST(HelpText, GivesEveryResultItsNameAndUnit) {
+    const std::string html = ReadFile(kHelpDir / "index.html");
+    const auto start = html.find("id=\"result-names\"");
+    ASSERT_NE(start, std::string::npos);
+    const std::string table = html.substr(start, html.find("</table>", start) - start);
+    for (const calc::PageInfo& page : calc::Pages())
+        for (const calc::LabelInfo& label : page.results) {
+            const std::string cell = "<td><code>" + std::string(label.name) + "</code></td>";
+            const auto at = table.find(cell);
+            ASSERT_NE(at, std::string::npos) << label.name;
+            const auto rowEnd = table.find("</tr>", at);
+            const std::string row = table.substr(at, rowEnd - at);
+            const std::string unit =
+                label.unit.empty() ? "<td></td>" : "<code>" + std::string(label.unit) + "</code>";
+            EXPECT_NE(row.find(unit), std::string::npos) << label.name << ": " << row;
+        }
+}
+
+namespace {
+
+struct Section {
+    std::string id;
+    std::string heading; // the text of its <h2>
+};
+
+std::vector<Section> Sections(const std::string& html) {
+    std::vector<Section> sections;
+    static const std::regex h2(R"re(<h2 id="([^"]+)">([^<]*))re");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), h2); it != std::sregex_iterator();
+         ++it)
+        sections.push_back({(*it)[1], (*it)[2]});
+    return sections;
+}
+
+} // namespace
+
+// The sections are numbered as the help is staged: the source types no
+// number, the staged page numbers its sections in order and every
+// cross-reference with the number of the section it leads to.
+TEST(HelpSections, AreNumberedInOrderAndReferencedByTheirNumbers) {
+    const std::string source = ReadFile(TARVELO_HELP_SOURCE);
+    for (const Section& s : Sections(source))
+        EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(s.heading[0]))) << s.heading;
+    static const std::regex typed(R"re(раздел[а-я]*\s+\d)re");
+    EXPECT_FALSE(std::regex_search(source, typed));
+
+    const std::string html = ReadFile(kHelpDir / "index.html");
+    const std::vector<Section> sections = Sections(html);
+    ASSERT_GT(sections.size(), 10u);
+    std::map<std::string, int> number; // the section each id stands in
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        EXPECT_EQ(sections[i].heading.rfind(std::to_string(i + 1) + ". ", 0), 0u)
+            << sections[i].heading;
+        number[sections[i].id] = int(i + 1);
+    }
+    static const std::regex heading(R"re(<h([23]) id="([^"]+)">)re");
+    int current = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), heading);
+         it != std::sregex_iterator(); ++it) {
+        if ((*it)[1] == "2")
+            current = number[(*it)[2]];
+        else
+            number[(*it)[2]] = current;
+    }
+    static const std::regex reference(R"re(<a class="section" href="#([^"]+)">([^<]*)</a>)re");
+    int references = 0;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), reference);
+         it != std::sregex_iterator(); ++it, ++references) {
+        ASSERT_TRUE(number.count((*it)[1])) << (*it)[0];
+        EXPECT_EQ((*it)[2], std::to_string(number[(*it)[1]])) << (*it)[0];
+    }
+    EXPECT_GT(references, 0);
+}
+
+// Each plot is drawn from tarvelo-calc's records: it is staged and shown,
+// newer than its data, which is newer than the program, and speaks Russian.
+TEST(HelpPlots, AreShownAndNewerThanTheirData) {
+    const std::string html = ReadFile(kHelpDir / "index.html");
+    const fs::path calc = TARVELO_CALC;
+    std::istringstream plots(TARVELO_HELP_PLOTS);
+    int count = 0;
+    for (std::string name; std::getline(plots, name, ','); ++count) {
+        const fs::path svg = kHelpDir / "plots" / (name + ".svg");
+        const fs::path data = fs::path(TARVELO_HELP_PLOT_DATA) / (name + ".csv");
+        ASSERT_TRUE(fs::is_regular_file(svg)) << svg << " is missing";
+        ASSERT_TRUE(fs::is_regular_file(data)) << data << " is missing";
+        EXPECT_GE(fs::last_write_time(svg), fs::last_write_time(data)) << svg << " is older";
+        EXPECT_GE(fs::last_write_time(data), fs::last_write_time(calc)) << data << " is older";
+        EXPECT_NE(html.find("src=\"plots/" + name + ".svg\""), std::string::npos) << name;
+        const std::string drawing = ReadFile(svg);
+        EXPECT_NE(drawing.find("Отклонение"), std::string::npos) << svg;
+        EXPECT_GT(std::count(drawing.begin(), drawing.end(), '\n'), 100) << svg << " is empty";
+    }
+    EXPECT_GT(count, 0);
 }
