@@ -261,6 +261,22 @@ TEST(HelpSections, AreNumberedInOrderAndReferencedByTheirNumbers) {
             << sections[i].heading;
         number[sections[i].id] = int(i + 1);
     }
+    // The contents list the sections in the same order, so that its numbers
+    // are theirs.
+    const auto nav = html.find("<nav class=\"toc\">");
+    ASSERT_NE(nav, std::string::npos);
+    const std::string toc = html.substr(nav, html.find("</nav>", nav) - nav);
+    std::vector<std::string> listed;
+    static const std::regex link(R"re(href="#([^"]+)")re");
+    for (auto it = std::sregex_iterator(toc.begin(), toc.end(), link); it != std::sregex_iterator();
+         ++it)
+        if (number.count((*it)[1]))
+            listed.push_back((*it)[1]);
+    std::vector<std::string> ids;
+    for (const Section& s : sections)
+        ids.push_back(s.id);
+    EXPECT_EQ(listed, ids);
+
     static const std::regex heading(R"re(<h([23]) id="([^"]+)">)re");
     int current = 0;
     for (auto it = std::sregex_iterator(html.begin(), html.end(), heading);
