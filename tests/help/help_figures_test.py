@@ -74,7 +74,7 @@ def quantity(rec, key):
     """The figure `key` of a record: a label's value, the reference model's,
     or the help's quantities made of them."""
     i = {name: float(text) for name, text in rec["inputs"].items()}
-    if key in ("reference_uH", "deviation_percent"):
+    if key in ("reference_uH", "deviation_percent", "reference_turns"):
         return rec[key]
     if key == "nagaoka":  # the sheet over the same sheet without its ends
         a, l = i["OdnDiamEdit"] / 2000, i["OdnLengthEdit"] / 1000
