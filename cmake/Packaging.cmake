@@ -12,6 +12,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# At run time the window uses Qt's own Russian texts (the standard dialogs
+# stay English without them) and xdg-open (F1, the About box's links); the
+# completion of tarvelo-calc needs bash-completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 # The first line is the synopsis, the rest the long description; CPack
 # indents it and marks the empty line for the control file.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

@@ -16,7 +16,7 @@ packages=(
   # installing: man pages from --help, the PNG icon, the checks of the
   # installed files and of the Debian package
   help2man librsvg2-bin desktop-file-utils appstream man-db groff-base
-  dpkg-dev file
+  dpkg-dev file lintian bash-completion
   # the help's plots, drawn at build time from tarvelo-calc's output
   gnuplot-nox
 )

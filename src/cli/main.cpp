@@ -11,6 +11,7 @@
 #include "output.h"
 #include "run.h"
 #include "solve_case.h"
+#include "version.h"
 
 #include <clocale>
 #include <cstring>
@@ -99,6 +100,16 @@ int main(int argc, char** argv) {
                 return UsageError(why);
             std::cout << cli::HelpText();
             return Ok;
+        }
+        if (arg == "--version") {
+            if (const std::string why = earlier(); !why.empty())
+                return UsageError(why);
+            std::cout << "tarvelo-calc " TARVELO_VERSION "\n" TARVELO_COPYRIGHT_NOTICE;
+            return Ok;
+        }
+        if (arg == "--") {
+            words.insert(words.end(), argv + i + 1, argv + argc);
+            break;
         }
         if (arg == "--json" || arg == "--csv") {
             const Format wanted = arg == "--json" ? Format::Json : Format::Csv;

@@ -4,13 +4,14 @@
 
 #include <cstring>
 #include <ostream>
+#include <string>
 
 namespace tarvelo {
 
 namespace {
 
 void PrintUsage(std::ostream& out) {
-    out << "Usage: tarvelo [--help | --version]\n"
+    out << "Usage: tarvelo [--help | --version] [FILE]\n"
            "\n"
            "Opens the Tarvelo window, a calculator for inductance coils with a\n"
            "Russian interface. Four pages recalculate as you type: \"Каркас\" (the\n"
@@ -22,19 +23,24 @@ void PrintUsage(std::ostream& out) {
            "the window is closed (\"Файл\" -> \"Выход\" leaves without writing it).\n"
            "An installed Tarvelo keeps it in the user's configuration folder; a copy\n"
            "run from any other folder keeps it beside itself, while that folder can\n"
-           "be written.\n"
+           "be written. With FILE, the window opens that settings file at start as\n"
+           "\"Файл\" -> \"Открыть\" does: its inputs are shown, and it is the file\n"
+           "written when the window is closed; a file that cannot be read is\n"
+           "reported in a message box.\n"
            "\n"
            "Options:\n"
            "  -h, --help     print this help and exit\n"
            "  --version      print the version and exit\n"
+           "  --             end of the options: the next argument is FILE\n"
            "\n"
-           "Other arguments are left to Qt, which takes its standard options such as\n"
-           "-platform and -style.\n"
+           "Qt takes its standard options first, such as -platform and -style; any\n"
+           "other argument that starts with '-' is an error.\n"
            "\n"
-           "Exit status: 0 when the window was closed or \"Выход\" was chosen, and\n"
-           "after --help or --version; 1 when there is no display to open the window\n"
-           "on (neither DISPLAY nor WAYLAND_DISPLAY is set, or the one named cannot\n"
-           "be reached).\n"
+           "Exit status:\n"
+           "0 when the window was closed or \"Выход\" was chosen, and after --help or\n"
+           "--version; 1 when there is no display to open the window on (neither\n"
+           "DISPLAY nor WAYLAND_DISPLAY is set, or the one named cannot be reached);\n"
+           "64 for a wrong command line.\n"
            "\n"
            "The same calculations without a window: tarvelo-calc(1).\n";
 }
@@ -48,11 +54,37 @@ bool AnswerCommandLine(int argc, const char* const argv[], std::ostream& out) {
             return true;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            out << "tarvelo " TARVELO_VERSION "\n";
+            out << "tarvelo " TARVELO_VERSION "\n" TARVELO_COPYRIGHT_NOTICE;
             return true;
         }
     }
     return false;
+}
+
+bool SettingsFileArgument(int argc, const char* const argv[], std::string& file,
+                          std::ostream& err) {
+    file.clear();
+    bool found = false;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!optionsEnded && std::strcmp(arg, "--") == 0) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && arg[0] == '-' && arg[1] != '\0') {
+            err << "tarvelo: unknown option '" << arg << "'\nTry 'tarvelo --help'.\n";
+            return false;
+        }
+        if (found) {
+            err << "tarvelo: one settings file at most, got '" << file << "' and '" << arg
+                << "'\nTry 'tarvelo --help'.\n";
+            return false;
+        }
+        file = arg;
+        found = true;
+    }
+    return true;
 }
 
 } // namespace tarvelo

@@ -563,7 +563,7 @@ def scenario_help(s, out):
 
 # ---- an installed program ----------------------------------------------
 
-APP_ID = "org.example.tarvelo.Tarvelo"
+APP_ID = "org.example.tarvelo.tarvelo"
 E2E_USER = "tarvelo-e2e"
 
 

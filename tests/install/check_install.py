@@ -7,9 +7,13 @@
 tree: installs the build tree under /usr into a scratch DESTDIR and checks
 the files there: each is where a desktop looks for it, the desktop entry and
 the AppStream file pass their validators, the man pages format without a
-warning and hold every option, field and example of --help (the examples
-are run), the bash completion completes pages, options and fields, and the
+warning and hold every option, field, result label, exit status and example
+of --help (the examples are run), the bash completion completes pages,
+options and fields, the licence and the changelog are installed, and the
 installed tarvelo answers --help and --version without a display.
+
+releases: the releases of CHANGELOG.md, of the AppStream file and the
+version the programs print agree.
 
 package: builds the .deb from the same tree with CPack into a scratch folder
 and checks its control data and contents, then unpacks it into a scratch
@@ -17,6 +21,7 @@ root and runs the installed tarvelo-calc from there.
 """
 
 import argparse
+import gzip
 import os
 import re
 import shutil
@@ -28,7 +33,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import calc_help  # noqa: E402
 
-APP_ID = "org.example.tarvelo.Tarvelo"
+APP_ID = "org.example.tarvelo.tarvelo"
 
 
 class Failure(Exception):
@@ -64,6 +69,8 @@ INSTALLED = {
     "share/man/man1/tarvelo.1.gz",
     "share/man/man1/tarvelo-calc.1.gz",
     "share/bash-completion/completions/tarvelo-calc",
+    "share/doc/tarvelo/copyright",
+    "share/doc/tarvelo/changelog.gz",
 }
 
 
@@ -89,6 +96,19 @@ def rendered_man(page):
     check(r.returncode == 0, f"man -l {page}: status {r.returncode}, {r.stderr}")
     check(r.stderr == "", f"man --warnings -l {page} warned:\n{r.stderr}")
     return r.stdout
+
+
+def man_source(page):
+    with gzip.open(page, "rt", encoding="utf-8") as f:
+        return f.read()
+
+
+def man_section(page, heading):
+    """The text of one section of the rendered man page."""
+    text = rendered_man(page)
+    found = re.search(rf"^{heading}\n(.*?)^\S", text, re.M | re.S)
+    check(found, f"{os.path.basename(page)} has no {heading}")
+    return found.group(1)
 
 
 def words(text):
@@ -124,7 +144,7 @@ def check_validators(share):
     entry = desktop_entry(desktop)
     for key, value in [("Type", "Application"), ("Exec", "tarvelo"), ("Icon", APP_ID),
                        ("Terminal", "false"), ("StartupWMClass", "tarvelo"),
-                       ("Categories", "Science;Electronics;Engineering;")]:
+                       ("Categories", "Qt;Science;Electronics;Engineering;")]:
         check(entry.get(key) == value, f"the desktop entry's {key} is {entry.get(key)!r}")
     for key in ("Name", "GenericName", "Comment", "Keywords"):
         check(entry.get(key) and entry.get(f"{key}[ru]"),
@@ -136,6 +156,9 @@ def check_validators(share):
     check(f"<id>{APP_ID}</id>" in xml and
           f'<launchable type="desktop-id">{APP_ID}.desktop</launchable>' in xml,
           "the metainfo's id or launchable is not the application id")
+    check("<project_license>GPL-3.0-or-later</project_license>" in xml and
+          "<metadata_license>CC0-1.0</metadata_license>" in xml,
+          "the metainfo does not give the licences")
 
 
 def check_man_pages(prefix, source):
@@ -145,12 +168,25 @@ def check_man_pages(prefix, source):
         text = words(rendered_man(os.path.join(man1, page)))
         name = os.path.basename(program)
         print(f"$ man --warnings -l {page}: no warnings")
-        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXAMPLES", "SEE ALSO"):
+        for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES",
+                        "REPORTING BUGS", "COPYRIGHT", "SEE ALSO"):
             check(f" {section} " in text or text.startswith(section),
                   f"{page} has no {section} section")
-        check("Exit status" in text, f"{page} gives no exit status")
-        # Every option and field of --help is in the page, word for word.
+        check("GPL version 3 or later" in text, f"{page} does not name the licence")
         help_text = help_of(program)
+        # Every exit status --help names has its item in EXIT STATUS.
+        statuses = man_section(os.path.join(man1, page), "EXIT STATUS")
+        said = re.search(r"^Exit status:\n(.*?)\n\n", help_text, re.M | re.S)
+        check(said, f"{name} --help gives no exit status")
+        for status in re.findall(r"(?<![\w.-])(\d+) ", said.group(1)):
+            check(re.search(rf"^ {{7}}{status} ", statuses, re.M),
+                  f"{page}: EXIT STATUS lacks {status}:\n{statuses}")
+        # The examples are items, their commands in bold, not headings.
+        source = man_source(os.path.join(man1, page))
+        examples = source.split(".SH EXAMPLES\n", 1)[1].split(".SH ", 1)[0]
+        check(".SS" not in examples and examples.startswith(".TP\n.B "),
+              f"{page}: the examples are not .TP items:\n{examples}")
+        # Every option and field of --help is in the page, word for word.
         options = set(re.findall(r"^\s+(?:-\w, )?(--[a-z][a-z-]*)", help_text, re.M))
         check(options >= {"--help"}, f"{name} --help lists no options: {options}")
         for option in options:
@@ -158,11 +194,22 @@ def check_man_pages(prefix, source):
         for field in re.findall(r"^  ([A-Za-z0-9]+=[^ ]*)  ", help_text, re.M):
             check(field in text, f"{page} lacks the field {field}")
 
-    # The examples of tarvelo-calc(1), run as printed.
-    text = rendered_man(os.path.join(man1, "tarvelo-calc.1.gz"))
-    section = re.search(r"^EXAMPLES\n(.*?)^\S", text, re.M | re.S)
-    check(section, "tarvelo-calc(1) has no EXAMPLES")
-    examples = re.findall(r"^\s+(tarvelo-calc .*?)\s*$", section.group(1), re.M)
+    # Every result label of --help has its meaning in RESULT LABELS.
+    labels_text = words(man_section(os.path.join(man1, "tarvelo-calc.1.gz"), "RESULT LABELS"))
+    help_text = help_of(calc)
+    pages_labels = re.findall(r"^Page (\w+) .*?^  results: (.*?)$", help_text, re.M | re.S)
+    check(len(pages_labels) == 4, f"--help lists the results of {pages_labels}")
+    for page_id, listed in pages_labels:
+        labels = re.findall(r"(\w+)(?: \[\w+\])?", listed)
+        check(f"{page_id}: {', '.join(labels)} " in labels_text,
+              f"RESULT LABELS does not list {page_id}'s labels {labels}:\n{labels_text}")
+
+    # The examples of tarvelo-calc(1), run as printed; they are those of --help.
+    examples = re.findall(r"^\s+(tarvelo-calc .*?)\s*$",
+                          man_section(os.path.join(man1, "tarvelo-calc.1.gz"), "EXAMPLES"), re.M)
+    helped = re.findall(r"^  (tarvelo-calc .*)$", help_text.split("\nExamples:\n", 1)[1], re.M)
+    check(sorted(examples) == sorted(helped),
+          f"the man page's examples {examples} are not those of --help {helped}")
     # Those that read no standard input run as printed.
     standalone = [e for e in examples if not re.search(r"[<|>]", e)]
     ids = {p.id for p in calc_help.pages(text=help_of(calc))}
@@ -179,11 +226,20 @@ def check_man_pages(prefix, source):
         check(said in window_text, f"tarvelo(1) does not say {said!r}")
 
 
-def complete(completion, calc_dir, words):
+def complete(completion, calc_dir, words, bash_completion=None):
     """COMPREPLY of the completion for the command line `words`, the last
-    being the word under the cursor."""
-    script = (f'source "$1"; COMP_WORDS=({" ".join(repr(w) for w in words)}); '
-              f'COMP_CWORD={len(words) - 1}; _tarvelo_calc; printf "%s\\n" "${{COMPREPLY[@]}}"')
+    being the word under the cursor. With `bash_completion` (the path of its
+    script), bash-completion is loaded first and the words are split as bash
+    splits them, at '=' and ':' too."""
+    line = " ".join(words)
+    split = words
+    if bash_completion:
+        split = [p for w in words for p in re.split(r"([=:])", w) if p] + ([""] if not words[-1]
+                                                                          else [])
+    script = ((f'source {bash_completion}; ' if bash_completion else '') +
+              f'source "$1"; COMP_WORDS=({" ".join(repr(w) for w in split)}); '
+              f'COMP_CWORD={len(split) - 1}; COMP_LINE={line!r}; COMP_POINT={len(line)}; '
+              f'_tarvelo_calc; printf "%s\\n" "${{COMPREPLY[@]}}"')
     env = dict(os.environ, PATH=calc_dir + os.pathsep + os.environ.get("PATH", ""))
     r = run(["bash", "-c", script, "bash", completion], env=env)
     check(r.returncode == 0, f"the completion failed: {r.stderr}")
@@ -219,11 +275,120 @@ def check_completion(prefix):
                                                      "OdnVitEdit"]),
         (["tarvelo-calc", "inductance", "--solve", "AEdit", "--for", ""],
          ["LiLabel=", "WiLabel=", "reference_uH="]),
+        # Options before the page, the separator's value among them.
+        (["tarvelo-calc", "--csv", "single", "Odn"], ["OdnDiamEdit=", "OdnLengthEdit=",
+                                                      "OdnVitEdit="]),
+        (["tarvelo-calc", "--separator", ",", ""], ["former", "inductance", "single", "turns"]),
+        (["tarvelo-calc", "--json", "--separator", ",", "single", "--reference", "OdnD"],
+         ["OdnDiamEdit="]),
+        # Fields already on the line are not offered again, sweeps included.
+        (["tarvelo-calc", "--csv", "single", "OdnVitEdit=10:50:10", "Odn"],
+         ["OdnDiamEdit=", "OdnLengthEdit="]),
+        (["tarvelo-calc", "turns", "VitLEdit=100", "VitAEdit=5", "Vit"],
+         ["VitD2Edit=", "VitDiamEdit="]),
+        # After "--" the case follows, no option; a batch takes no case.
+        (["tarvelo-calc", "--", "--"], []),
+        (["tarvelo-calc", "--", "s"], ["single"]),
+        (["tarvelo-calc", "--batch", "--json", ""], []),
+        (["tarvelo-calc", "--v"], ["--version"]),
+        # The values of --solve and --for are no page and no field.
+        (["tarvelo-calc", "--json", "--solve", "AEdit", "inductance", "--for", "LiLabel=100",
+          "D"], ["D2Edit=", "DiamEdit="]),
     ]
     for words, expected in cases:
         got = complete(completion, bin_dir, words)
         check(got == expected, f"completing {words}: {got}, expected {expected}")
+    # Loaded by bash-completion, as an interactive shell loads it, with the
+    # words split at '=' and ':'.
+    loader = "/usr/share/bash-completion/bash_completion"
+    check(os.path.isfile(loader), f"{loader} is missing (scripts/deps.sh installs it)")
+    for words, expected in cases:
+        if any("=" in w or ":" in w for w in words) or words[-1] == "Odn":
+            got = complete(completion, bin_dir, words, loader)
+            check(got == expected, f"completing {words} under bash-completion: {got}, "
+                  f"expected {expected}")
     print(f"bash completion: {len(cases)} command lines complete as expected")
+
+
+def check_documents(doc, source):
+    """The copyright file is machine-readable (DEP-5) and gives the licence;
+    the changelog is CHANGELOG.md, compressed; COPYING is the licence's own
+    text, as Debian ships it."""
+    with open(os.path.join(doc, "copyright"), encoding="utf-8") as f:
+        copyright_text = f.read()
+    paragraphs = [dict(re.findall(r"^([A-Z][\w-]*): ?(.*)$", p, re.M))
+                  for p in copyright_text.split("\n\n")]
+    check(paragraphs[0].get("Format") ==
+          "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" and
+          paragraphs[0].get("Upstream-Name") == "Tarvelo",
+          f"the copyright file's header: {paragraphs[0]}")
+    files = [p for p in paragraphs if "Files" in p]
+    check(files and files[0]["Files"] == "*" and files[0].get("License") == "GPL-3+",
+          f"the copyright file's Files paragraphs: {files}")
+    licence = [p for p in paragraphs if "Files" not in p and p.get("License") == "GPL-3+"]
+    check(licence and "/usr/share/common-licenses/GPL-3" in copyright_text and
+          "either version 3 of the License, or\n (at your option) any later version" in
+          copyright_text, "the copyright file has no GPL-3+ licence paragraph")
+
+    # changelog.gz is a Debian changelog that dpkg reads, with the releases
+    # and the words of CHANGELOG.md.
+    scratch = tempfile.mkdtemp(prefix="tarvelo-changelog-")
+    try:
+        plain = os.path.join(scratch, "changelog")
+        with gzip.open(os.path.join(doc, "changelog.gz"), "rb") as f, open(plain, "wb") as out:
+            out.write(f.read())
+        r = run(["dpkg-parsechangelog", "-l", plain, "--all", "-S", "Version"])
+        check(r.returncode == 0 and r.stderr == "", f"dpkg-parsechangelog: {r.stdout}{r.stderr}")
+        versions = r.stdout.split()
+        with open(plain, encoding="utf-8") as f:
+            entries = re.split(r"^tarvelo \(.*\n", f.read(), flags=re.M)[1:]
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    with open(os.path.join(source, "CHANGELOG.md"), encoding="utf-8") as f:
+        markdown = re.split(r"^## .*\n", f.read(), flags=re.M)
+    headings, _ = releases(source, None)
+    check(versions == [v for v, _ in headings],
+          f"changelog.gz gives the versions {versions}, CHANGELOG.md {headings}")
+    for entry, text in zip(entries, markdown[1:]):
+        body = re.sub(r"^ -- .*$", "", entry, flags=re.M)
+        check(words(re.sub(r"^  \* ", "", body, flags=re.M)).strip() ==
+              words(re.sub(r"^- ", "", text, flags=re.M)).strip(),
+              f"a changelog.gz entry differs from CHANGELOG.md:\n{entry}")
+    with open(os.path.join(source, "COPYING"), "rb") as f, \
+            open("/usr/share/common-licenses/GPL-3", "rb") as gpl:
+        check(f.read() == gpl.read(), "COPYING is not the text of the GPL version 3")
+    print(f"share/doc/tarvelo: copyright (DEP-5, GPL-3+), changelog.gz (releases {versions})")
+
+
+def releases(source, metainfo):
+    """(version, date) of each release, newest first: of CHANGELOG.md and of
+    the AppStream file."""
+    with open(os.path.join(source, "CHANGELOG.md"), encoding="utf-8") as f:
+        changelog = re.findall(r"^## (\S+) — (\d{4}-\d\d-\d\d)$", f.read(), re.M)
+    if metainfo is None:
+        return changelog, None
+    with open(metainfo, encoding="utf-8") as f:
+        xml = f.read()
+    listed = re.findall(r'<release version="([^"]+)" date="([^"]+)"', xml)
+    return changelog, listed
+
+
+def scenario_releases(args):
+    metainfo = os.path.join(args.build, "data", f"{APP_ID}.metainfo.xml")
+    changelog, listed = releases(args.source, metainfo)
+    print(f"CHANGELOG.md: {changelog}\nAppStream: {listed}")
+    check(changelog, "CHANGELOG.md has no release heading '## VERSION — YYYY-MM-DD'")
+    check(changelog == listed, f"CHANGELOG.md {changelog} and the AppStream releases {listed}")
+    check(len(set(v for v, _ in changelog)) == len(changelog), "a release is listed twice")
+    check([d for _, d in changelog] == sorted((d for _, d in changelog), reverse=True),
+          f"the releases are not newest first: {changelog}")
+    # The newest release is the version project() gives, as the programs say.
+    calc = os.path.join(args.build, "src/cli/tarvelo-calc")
+    r = run([calc, "--version"], env=no_display_env())
+    check(r.returncode == 0, f"tarvelo-calc --version: {r.returncode} {r.stderr}")
+    check(r.stdout.split("\n", 1)[0] == f"tarvelo-calc {changelog[0][0]}",
+          f"tarvelo-calc --version says {r.stdout.splitlines()[:1]}, "
+          f"the newest release is {changelog[0][0]}")
 
 
 def scenario_tree(args):
@@ -252,9 +417,12 @@ def scenario_tree(args):
         # The installed window program answers without a display.
         window = os.path.join(prefix, "bin/tarvelo")
         check(help_of(window).startswith("Usage: tarvelo "), "tarvelo --help prints no usage")
-        r = run([window, "--version"], env=no_display_env())
-        check(r.returncode == 0 and r.stdout == "tarvelo 1.02\n",
-              f"tarvelo --version: status {r.returncode}, {r.stdout!r}{r.stderr}")
+        for program in ("tarvelo", "tarvelo-calc"):
+            r = run([os.path.join(prefix, "bin", program), "--version"], env=no_display_env())
+            check(r.returncode == 0 and r.stdout.startswith(f"{program} 1.02\n") and
+                  "GPL version 3 or later" in r.stdout,
+                  f"{program} --version: status {r.returncode}, {r.stdout!r}{r.stderr}")
+        check_documents(os.path.join(prefix, "share/doc/tarvelo"), args.source)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
@@ -285,6 +453,9 @@ def scenario_package(args):
                         "libstdc++6"):
             check(re.search(rf"(^|, ){re.escape(library)} \(>= ", depends),
                   f"Depends lacks {library}: {depends}")
+        for key, value in [("Recommends", "qt6-translations-l10n, xdg-utils"),
+                           ("Suggests", "bash-completion")]:
+            check(fields.get(key) == value, f"{key}: {fields.get(key)!r}")
         check(fields.get("Description") == "calculator for inductance coils",
               f"Description: {fields.get('Description')!r}")
         long_text = info.split(" Description: ", 1)[1]
@@ -314,7 +485,7 @@ def scenario_package(args):
               f"the packaged tarvelo-calc: status {r.returncode}\n{r.stdout}{r.stderr}")
         print(f"$ {calc} {' '.join(argv)}\n{r.stdout}")
         r = run([os.path.join(root, "usr/bin/tarvelo"), "--version"], env=no_display_env())
-        check(r.returncode == 0 and r.stdout == "tarvelo 1.02\n",
+        check(r.returncode == 0 and r.stdout.startswith("tarvelo 1.02\n"),
               f"the packaged tarvelo --version: {r.returncode} {r.stdout!r}{r.stderr}")
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
@@ -322,12 +493,13 @@ def scenario_package(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["tree", "package"])
+    parser.add_argument("scenario", choices=["tree", "package", "releases"])
     parser.add_argument("--build", required=True)
     parser.add_argument("--source")
     args = parser.parse_args()
     try:
-        {"tree": scenario_tree, "package": scenario_package}[args.scenario](args)
+        {"tree": scenario_tree, "package": scenario_package,
+         "releases": scenario_releases}[args.scenario](args)
     except Failure as e:
         print(f"FAILED: {e}", file=sys.stderr)
         return 1
