@@ -5,6 +5,7 @@
 #include "run.h"
 
 #include "run_calc.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"UnknownPage", "coil", 64, ""},
         CliCase{"BadSeparator", "former --separator ';'", 64, ""},
         CliCase{"AttenuationElsewhere", "turns --attenuation", 64, ""},
-        CliCase{"NotAnAssignment", "former LInEdit", 64, ""}),
+        CliCase{"NotAnAssignment", "former LInEdit", 64, ""},
+        // "--" ends the options: what follows is the case, PAGE first.
+        CliCase{"CaseAfterOptionsEnd", "--separator , -- single OdnDiamEdit=40,5", 0,
+                "Индуктивность = 1,474 [мкГн]\n"},
+        CliCase{"NoOptionAfterOptionsEnd", "single -- --help", 64,
+                "tarvelo-calc: unknown option '--help'\nTry 'tarvelo-calc --help'.\n", true},
+        CliCase{"NoPageAfterOptionsEnd", "-- --json single", 64,
+                "tarvelo-calc: unknown page '--json'\nTry 'tarvelo-calc --help'.\n", true},
+        CliCase{"AttenuationAfterOptionsEnd", "-- former --attenuation --separator ,", 64,
+                "tarvelo-calc: unknown option '--separator'\nTry 'tarvelo-calc --help'.\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The field list is read by help2man (the man page) and by the bash
@@ -130,6 +140,16 @@ TEST(CliHelp, EachPageHasAnExampleThatRuns) {
     }
 }
 
+TEST(CliVersion, PrintsTheVersionAndTheLicence) {
+    for (const char* args : {"--version", "--json --version", "former LInEdit=1 --version"}) {
+        const Result r = RunCalc(args, true);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "tarvelo-calc " TARVELO_VERSION) << args;
+        EXPECT_NE(r.out.find("License GPLv3+: GNU GPL version 3 or later"), std::string::npos)
+            << r.out;
+    }
+}
+
 TEST(CliUsage, SaysWhatIsWrong) {
     const Result r = RunCalc("single IsoEdit=1", true);
     EXPECT_EQ(r.status, 64);
@@ -145,6 +165,7 @@ TEST(CliUsage, ReportsTheFirstFault) {
         const char* message;
     } cases[] = {
         {"former LInEdit --help", "expected FIELD=TEXT, got 'LInEdit'"},
+        {"coil --version", "unknown page 'coil'"},
         {"coil --separator ';'", "unknown page 'coil'"},
         {"single IsoEdit=1 --separator=';'", "'IsoEdit' is not a field of the single page"},
         {"former REdit=1 --separator", "--separator needs '.' or ','"},
