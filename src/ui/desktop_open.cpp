@@ -76,6 +76,10 @@ QString InstalledHelpDocument(const QString& programDir) {
 }
 
 QString FindHelpDocument(const QString& programDir) {
+    return FindHelpDocument(programDir, QStringLiteral(TARVELO_CONFIGURED_HELP));
+}
+
+QString FindHelpDocument(const QString& programDir, const QString& configuredHelpDir) {
     const QString installed = InstalledHelpDocument(programDir);
     if (QFileInfo(installed).isFile())
         return installed;
@@ -89,6 +93,11 @@ QString FindHelpDocument(const QString& programDir) {
             QDir(QStringLiteral(TARVELO_BUILD_TREE_HELP)).filePath(kHelpDocument);
         if (QFileInfo(staged).isFile())
             return QDir::cleanPath(staged);
+    }
+    if (!configuredHelpDir.isEmpty()) {
+        const QString configured = QDir(configuredHelpDir).filePath(kHelpDocument);
+        if (QFileInfo(configured).isFile())
+            return QDir::cleanPath(configured);
     }
     return {};
 }

@@ -28,10 +28,14 @@ void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> fa
 QUrl HelpFileUrl();
 
 // The help document, index.html of the help folder: beside an installed
-// program under ../share/tarvelo/help, and in the build tree for a program
-// that runs from there. Empty when there is none.
+// program under ../share/tarvelo/help, in the build tree for a program that
+// runs from there, and else in the help folder of the prefix the program was
+// built for (share/tarvelo/help there), so that a copy of an installed
+// program finds the installed help. Empty when there is none.
 QString FindHelpDocument();
 QString FindHelpDocument(const QString& programDir);
+// The same with `configuredHelpDir` for the prefix's help folder ("" for none).
+QString FindHelpDocument(const QString& programDir, const QString& configuredHelpDir);
 // Where an installed program in `programDir` keeps its help (for the message
 // that says it is missing).
 QString InstalledHelpDocument(const QString& programDir);

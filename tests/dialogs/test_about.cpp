@@ -343,8 +343,9 @@ void TestAboutForm::helpFileIsInTheWorkingDirectory() {
 }
 
 // An installed program finds its help under ../share/tarvelo/help; a copy
-// of the program outside the build tree without it finds none, and a
-// program of the build tree finds the copy staged there.
+// of the program outside the build tree without it finds that of the
+// prefix it was built for, or none, and a program of the build tree finds
+// the copy staged there.
 void TestAboutForm::helpDocumentBesideTheProgram() {
     QTemporaryDir prefix;
     QVERIFY(prefix.isValid());
@@ -353,14 +354,23 @@ void TestAboutForm::helpDocumentBesideTheProgram() {
     const QString bin = root.filePath("bin");
     const QString expected = root.filePath("share/tarvelo/help/index.html");
     QCOMPARE(tarvelo::InstalledHelpDocument(bin), expected);
-    QCOMPARE(tarvelo::FindHelpDocument(bin), QString());
+    QTemporaryDir configured; // the help folder of the prefix built for
+    QVERIFY(configured.isValid());
+    QCOMPARE(tarvelo::FindHelpDocument(bin, configured.path()), QString());
     QVERIFY(root.mkpath("share/tarvelo/help/index.html")); // a folder is no document
-    QCOMPARE(tarvelo::FindHelpDocument(bin), QString());
+    QCOMPARE(tarvelo::FindHelpDocument(bin, configured.path()), QString());
     QVERIFY(root.rmdir("share/tarvelo/help/index.html"));
+    // A copy elsewhere, the program of /usr/bin in ~/filter/ say.
+    QFile installedHelp(QDir(configured.path()).filePath("index.html"));
+    QVERIFY(installedHelp.open(QIODevice::WriteOnly));
+    installedHelp.close();
+    QCOMPARE(tarvelo::FindHelpDocument(bin, configured.path()), installedHelp.fileName());
+    QCOMPARE(tarvelo::FindHelpDocument(bin, QString()), QString());
+    // The help beside the program comes first.
     QFile document(expected);
     QVERIFY(document.open(QIODevice::WriteOnly));
     document.close();
-    QCOMPARE(tarvelo::FindHelpDocument(bin), expected);
+    QCOMPARE(tarvelo::FindHelpDocument(bin, configured.path()), expected);
 
     const QString staged = tarvelo::FindHelpDocument(QCoreApplication::applicationDirPath());
     QVERIFY2(staged.endsWith("/share/tarvelo/help/index.html"), qPrintable(staged));

@@ -17,9 +17,8 @@
 namespace {
 
 bool HasLatinLetter(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.script() == QChar::Script_Latin && c.isLetter();
-    });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.script() == QChar::Script_Latin && c.isLetter(); });
 }
 
 } // namespace
@@ -94,12 +93,10 @@ private slots:
                 cells << view->model()->index(row, column, view->rootIndex()).data().toString();
             rows << cells.join(QLatin1Char('|'));
         }
-        QCOMPARE(rows, QStringList({QStringLiteral("coils||Папка"),
-                                    QStringLiteral("tarvelo.ini|717 байт|") +
-                                        view->model()
-                                            ->index(1, 2, view->rootIndex())
-                                            .data()
-                                            .toString()}));
+        QCOMPARE(rows, QStringList(
+                           {QStringLiteral("coils||Папка"),
+                            QStringLiteral("tarvelo.ini|717 байт|") +
+                                view->model()->index(1, 2, view->rootIndex()).data().toString()}));
         QStringList english;
         for (int column = 0; column < view->model()->columnCount(view->rootIndex()); ++column) {
             const QString header = view->model()->headerData(column, Qt::Horizontal).toString();
