@@ -86,6 +86,10 @@ int main(int argc, char* argv[]) {
         g_qtHandler(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()),
                     m.text);
     g_held.clear();
+    // What Qt leaves of the command line names the settings file to open.
+    std::string settingsFile;
+    if (!tarvelo::SettingsFileArgument(argc, argv, settingsFile, std::cerr))
+        return 64;
     tarvelo::InstallQtTranslations(app);
     // The window class (WM_CLASS) and the desktop entry launchers match the
     // window to; the accessibility bus names the program after it too.
