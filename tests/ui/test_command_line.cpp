@@ -43,8 +43,7 @@ private slots:
             argv.insert(argv.end(), c.args.begin(), c.args.end());
             std::string file = "left over";
             std::ostringstream err;
-            const bool ok =
-                tarvelo::SettingsFileArgument(int(argv.size()), argv.data(), file, err);
+            const bool ok = tarvelo::SettingsFileArgument(int(argv.size()), argv.data(), file, err);
             const QByteArray what = QByteArray(c.args.empty() ? "(none)" : c.args[0]);
             QVERIFY2(ok == c.ok, what.constData());
             if (c.ok) {
