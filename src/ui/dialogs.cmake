@@ -1,6 +1,6 @@
 # The winding-parameters dialog, the About box, the desktop opener, the
 # answers to modal windows (modal_answers.h), Qt's
-# Russian texts and the program icon (":/tarvelo/icon.svg", also the main window's icon).
+# Russian texts, the numeric edits' context menu and the program icon (":/tarvelo/icon.svg", also the main window's icon).
 add_library(tarvelo_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/param.cpp
   ${CMAKE_CURRENT_LIST_DIR}/about.cpp
@@ -8,7 +8,8 @@ add_library(tarvelo_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/modal_answers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_placement.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dialog_owner.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/qt_translations.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/qt_translations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/edit_menu.cpp)
 target_include_directories(tarvelo_dialogs PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(tarvelo_dialogs PUBLIC Qt6::Widgets Qt6::Gui PRIVATE Qt6::Svg)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/resources/icon.svg

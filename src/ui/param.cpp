@@ -1,6 +1,7 @@
 #include "param.h"
 
 #include "dialog_owner.h"
+#include "edit_menu.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -98,6 +99,8 @@ TParamForm::TParamForm(QWidget* mainWindow, QLineEdit* mainIsoEdit, QLineEdit* m
 
     IsoEdit->installEventFilter(this);
     PlotnEdit->installEventFilter(this);
+    tarvelo::UseNumericEditMenu(*IsoEdit);
+    tarvelo::UseNumericEditMenu(*PlotnEdit);
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         // The result is OK, but the dialog stays up while the pages are
         // recalculated, so their messages appear over it.

@@ -3,9 +3,12 @@
 // who called them and what the hidden fields held at that moment.
 #include "param.h"
 
+#include "../edit_menu_check.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -79,6 +82,7 @@ private slots:
     void keyFilter();
     void keysThatDoNotTypeStillWork();
     void ctrlVIsDroppedButMenuPasteWorks();
+    void contextMenuNamesOnlyKeysThatWork();
     void firstShowingCentredOverMain_data();
     void firstShowingCentredOverMain();
     void laterShowingsStayWhereLeft();
@@ -284,6 +288,28 @@ void TestParamForm::ctrlVIsDroppedButMenuPasteWorks() {
     // The context menu's paste is no keystroke and is not filtered.
     dlg->PlotnEdit->paste();
     QCOMPARE(dlg->PlotnEdit->text(), QString("19999"));
+}
+
+// The edits' context menu names the keys that get through the key filter:
+// Shift+Ins, not Ctrl+V, beside «Вставить».
+void TestParamForm::contextMenuNamesOnlyKeysThatWork() {
+    FakeMain main("0", "1");
+    auto dlg = main.makeDialog();
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    for (QLineEdit* edit : {dlg->IsoEdit, dlg->PlotnEdit}) {
+        edit->setFocus();
+        const std::unique_ptr<QMenu> menu(tarvelo::NumericEditMenu(*edit));
+        QCOMPARE(edit_menu_check::ShownKeys(*menu),
+                 QStringList({"Alt+Backspace", "Alt+Shift+Backspace", "Shift+Del", "Ctrl+Ins",
+                              "Shift+Ins", "", ""}));
+        edit_menu_check::KeysDoWhatTheItemsDo(*edit);
+        if (QTest::currentTestFailed())
+            return;
+        edit_menu_check::RightClickShowsTheMenu(*edit);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void TestParamForm::firstShowingCentredOverMain_data() {
