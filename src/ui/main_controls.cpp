@@ -5,6 +5,8 @@
 // texts of the pages' controls come from the page catalogue (pages.h), by name.
 #include "main_window.h"
 
+#include "edit_menu.h"
+
 #include "pages.h"
 
 #include <QAction>
@@ -413,8 +415,10 @@ QLineEdit* TMainForm::addEdit(const ControlRow& entry, const QString& text, QWid
     // (found by name, destroyed with the form).
     if (entry.flags & Hidden)
         edit->setWindowFlag(Qt::Window);
-    if (entry.flags & KeyFilter)
+    if (entry.flags & KeyFilter) {
         edit->installEventFilter(this);
+        tarvelo::UseNumericEditMenu(*edit);
+    }
     const Handler handler = entry.handler;
     // Connected after the start text is set, so building fires nothing.
     // textChanged comes synchronously from inside setText and only when

@@ -9,6 +9,7 @@
 #include "desktop_open.h"
 #include "edit_behaviour.h"
 #include "param.h"
+#include "qt_translations.h"
 #include "reference_tooltip.h"
 #include "settings_place.h"
 #include "snapshot_print.h"
@@ -427,7 +428,11 @@ void TMainForm::N9Click(QObject*) {
     const QString chosen = chooseSettingsFile(FileUse::Open);
     if (chosen.isEmpty())
         return;
-    tarvelo::SetIniName(chosen);
+    openSettingsFile(chosen);
+}
+
+void TMainForm::openSettingsFile(const QString& file) {
+    tarvelo::SetIniName(file);
     restoreSettings();
 }
 
@@ -450,6 +455,7 @@ QString TMainForm::chooseSettingsFile(FileUse use) {
     if (save)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     tarvelo::FitFileDialogColumns(dialog);
+    tarvelo::UseRussianFileSizes(dialog);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         return dialog.selectedFiles().constFirst();
     return {};

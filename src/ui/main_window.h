@@ -102,7 +102,10 @@ public:
     // file could not be written, and the window then stays open.
     bool FormClose();
 
-    void N9Click(QObject* Sender = nullptr);  // Открыть
+    void N9Click(QObject* Sender = nullptr); // Открыть
+    // What "Открыть" does with the file chosen: `file` becomes the current
+    // settings file and the window takes its inputs and bounds (tarvelo FILE).
+    void openSettingsFile(const QString& file);
     void N7Click(QObject* Sender = nullptr);  // Сохранить
     void N8Click(QObject* Sender = nullptr);  // Сохранить как...
     void N14Click(QObject* Sender = nullptr); // Печать

@@ -13,6 +13,7 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -98,6 +99,13 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVELO_APP_ID));
 
     auto mainForm = std::make_unique<TMainForm>(); // sets MainForm, then runs FormCreate
+    // A file named on the command line is opened as "Открыть" opens it,
+    // before the winding-parameters dialog copies the two hidden fields.
+    if (!settingsFile.empty())
+        tarvelo::Guarded([&] {
+            mainForm->openSettingsFile(
+                QFileInfo(QString::fromLocal8Bit(settingsFile.c_str())).absoluteFilePath());
+        });
     // The dialog's OK recalculates pages; an error there is shown, not thrown
     // through the dialog's button.
     auto guarded = [](TMainForm::Handler handler) {

@@ -326,6 +326,38 @@ def scenario_settings(s, out):
           "\"Выход\" changed the settings file")
 
 
+def scenario_file_argument(s, out):
+    """tarvelo FILE opens FILE at start as "Открыть" does: the window shows
+    its inputs, and closing writes them back there, not beside the program;
+    a relative name is taken from the working directory."""
+    w = s.w
+    s.start()
+    s.type_into("Витки", "Длина намотки а, [мм]", "25")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="25"))
+    w.close_window()
+    w.wait_exit()
+    project = os.path.join(w.dir, "filter")
+    os.mkdir(project)
+    kept = os.path.join(project, "filter.ini")
+    os.rename(w.ini, kept)
+
+    s.start(args=[os.path.join("filter", "filter.ini")])
+    r = s.r
+    check(r.edit_text("Витки", "Длина намотки а, [мм]") == "25",
+          "the window did not take VitAEdit from the file named")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="25"))
+    s.type_into("Витки", "Диаметр провода, [мм]", "0,5")
+    s.wait_results("Витки", s.calc("Витки", VitAEdit="25", VitDiamEdit="0.5"))
+    w.close_window()
+    w.wait_exit()
+    sections, _ = read_ini(kept)
+    check(sections.get("VitAEdit") == {"Text": "25"} and
+          sections.get("VitDiamEdit") == {"Text": "0.5"},
+          f"the file named holds VitAEdit {sections.get('VitAEdit')}, "
+          f"VitDiamEdit {sections.get('VitDiamEdit')}")
+    check(not os.path.exists(w.ini), f"closing wrote {w.ini} beside the program too")
+
+
 def scenario_unwritable(s, out):
     """A settings file that cannot be written: closing shows the error box
     and the window stays open; "Выход" still ends the program."""
@@ -921,6 +953,7 @@ SCENARIOS = {
     "large-inductance": scenario_large_inductance,
     "many-keystrokes": scenario_many_keystrokes,
     "help": scenario_help,
+    "file-argument": scenario_file_argument,
     "installed-user": scenario_installed_user,
     "dialogs": scenario_dialogs,
     "print-menu": scenario_print_menu,

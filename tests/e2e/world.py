@@ -214,10 +214,10 @@ class World:
 
     # ---- the program ---------------------------------------------------
 
-    def start(self, wrapper=()):
+    def start(self, wrapper=(), args=()):
         """Starts the program (under the command `wrapper`, e.g. prlimit,
-        when given); returns once its window is shown and has stopped
-        moving."""
+        when given, with the arguments `args`); returns once its window is
+        shown and has stopped moving."""
         env = dict(self.env)
         env["QT_QPA_PLATFORM"] = "xcb"
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
@@ -227,7 +227,8 @@ class World:
         # libxkbcommon-x11 hands strndup a buffer without a final NUL, which
         # strict string checks take for an overflow.
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":strict_string_checks=0"
-        self.app = self._spawn("tarvelo", [*wrapper, self.program], env=env, cwd=self.dir)
+        self.app = self._spawn("tarvelo", [*wrapper, self.program, *args], env=env,
+                               cwd=self.dir)
         self.window = wait_for("the main window", self._find_window, timeout=60)
         self.settled_geometry()
         return self.window

@@ -3,6 +3,7 @@
 // ways out. Every modal box and file dialog is answered through the
 // window's hooks; one that nobody expected fails the test instead of
 // blocking it.
+#include "../edit_menu_check.h"
 #include "../file_size_limit.h"
 #include "main_window.h"
 
@@ -412,6 +413,27 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("945945"));
     }
 
+    // The numeric edits' context menu names only keys the key filter lets
+    // through, and each does what its item does.
+    void editContextMenuNamesOnlyKeysThatWork() {
+        showForm();
+        for (const calc::PageInfo& page : calc::Pages()) {
+            for (const calc::FieldInfo& field : page.fields) {
+                auto* edit = find<QLineEdit>(std::string(field.name).c_str());
+                const std::unique_ptr<QMenu> menu(tarvelo::NumericEditMenu(*edit));
+                QCOMPARE(edit_menu_check::ShownKeys(*menu),
+                         QStringList({"Alt+Backspace", "Alt+Shift+Backspace", "Shift+Del",
+                                      "Ctrl+Ins", "Shift+Ins", "", ""}));
+            }
+        }
+        auto* edit = find<QLineEdit>("VitAEdit"); // on the page shown at start
+        edit->setFocus();
+        edit_menu_check::KeysDoWhatTheItemsDo(*edit);
+        if (QTest::currentTestFailed())
+            return;
+        edit_menu_check::RightClickShowsTheMenu(*edit);
+    }
+
     // Key presses carrying the text X11 gives them (QTest::keyClick attaches
     // none to most of these): Delete comes with "\x7f", Backspace with "\b",
     // Escape with "\x1b", Ctrl with a letter with its control character.
@@ -809,6 +831,35 @@ private slots:
         QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Unable to write to ")),
                  qPrintable(boxes[0].text));
         QVERIFY(boxes[0].text.endsWith(QLatin1Char('.')));
+    }
+
+    // tarvelo FILE: the file becomes the current one and the window takes
+    // its inputs; one that cannot be read (a folder) is not written at
+    // closing either: the error box says so and the window stays open.
+    void openSettingsFileOfTheCommandLine() {
+        showForm();
+        const QString file = dir->filePath(QStringLiteral("filter.ini"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[VitAEdit]\r\nText=25\r\n[IsoEdit]\r\nText=0\r\n[PlotnEdit]\r\nText=1\r\n");
+        f.close();
+        form->openSettingsFile(file);
+        QCOMPARE(tarvelo::IniName(), file);
+        QCOMPARE(find<QLineEdit>("VitAEdit")->text(), QStringLiteral("25"));
+        QCOMPARE(find<QLineEdit>("VitLEdit")->text(), QStringLiteral("-1")); // as "Открыть"
+
+        const QString folder = dir->filePath(QStringLiteral("folder.ini"));
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("folder.ini")));
+        expectedBoxes.resize(16); // whatever the pages say of their "-1" inputs
+        form->openSettingsFile(folder);
+        QCOMPARE(tarvelo::IniName(), folder);
+        boxes.clear();
+        expectedBoxes.resize(1);
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].text, QStringLiteral("Unable to write to %1.").arg(folder));
+        QVERIFY(QFileInfo(folder).isDir());
     }
 
     // A PDF that cannot be written (here at the file size limit, as on a
