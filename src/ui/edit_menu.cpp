@@ -26,20 +26,41 @@ bool DroppedByKeyFilter(const QKeySequence& keys) {
            key.key() <= Qt::Key_Z;
 }
 
-// The key shown beside a command whose menu text names `shown`: the first
-// of the command's keys the filter lets through, or none.
+// F13 and above are the extra keys of a few keyboards (Sun's Undo, Copy,
+// Paste...), which the usual PC keyboard lacks: no key to name.
+bool RareKey(const QKeySequence& keys) {
+    const Qt::Key key = keys[0].key();
+    return key >= Qt::Key_F13 && key <= Qt::Key_F35;
+}
+
+int ModifierCount(const QKeySequence& keys) {
+    const Qt::KeyboardModifiers mods = keys[0].keyboardModifiers();
+    int count = 0;
+    for (const Qt::KeyboardModifier m :
+         {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier})
+        count += (mods & m) ? 1 : 0;
+    return count;
+}
+
+// The key shown beside a command whose menu text names `shown`: of the
+// command's keys on this platform that the filter lets through, the one with
+// the fewest modifiers (Shift+Ins before Ctrl+Shift+Ins), or none.
 QString WorkingKey(const QKeySequence& shown) {
     for (const QKeySequence::StandardKey command : kCommands) {
         const QList<QKeySequence> keys = QKeySequence::keyBindings(command);
         if (!keys.contains(shown))
             continue;
+        const QKeySequence* best = nullptr;
         for (const QKeySequence& key : keys) {
-            if (!DroppedByKeyFilter(key))
-                return key.toString(QKeySequence::NativeText);
+            if (DroppedByKeyFilter(key) || RareKey(key))
+                continue;
+            if (!best || ModifierCount(key) < ModifierCount(*best))
+                best = &key;
         }
-        return QString();
+        return best ? best->toString(QKeySequence::NativeText) : QString();
     }
-    return DroppedByKeyFilter(shown) ? QString() : shown.toString(QKeySequence::NativeText);
+    return DroppedByKeyFilter(shown) || RareKey(shown) ? QString()
+                                                       : shown.toString(QKeySequence::NativeText);
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // naming only shortcuts that work there. The key filter drops Ctrl with a
 // letter (it types a control character), so Qt's "Ctrl+V" beside «Вставить»
 // would promise what the edit never does; the menu names another key of the
-// same command instead (Shift+Ins, Ctrl+Ins, Shift+Del, Alt+Backspace) or,
-// where there is none (Ctrl+A), no key at all.
+// same command instead (Shift+Ins, Ctrl+Ins, Shift+Del, and Alt+Backspace
+// where the platform undoes with it) or, where there is none (Ctrl+A), no
+// key at all.
 #pragma once
 
 class QLineEdit;
