@@ -19,6 +19,10 @@ packages=(
   dpkg-dev file lintian bash-completion
   # the help's plots, drawn at build time from tarvelo-calc's output
   gnuplot-nox
+  # a Russian locale for the tests, built with localedef
+  locales
+  # the Windows build of the engine and tarvelo-calc, and running it (Wine)
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 missing=()

@@ -53,11 +53,15 @@ int CaseExit(cli::Status status) {
     return Ok;
 }
 
+// The user's decimal separator. The strings localeconv() gives belong to the
+// C library, which may overwrite or free them when the locale changes, so the
+// answer is taken before LC_NUMERIC goes back to "C".
 char LocaleSeparator() {
     std::setlocale(LC_NUMERIC, "");
     const char* point = std::localeconv()->decimal_point;
+    const bool comma = point && std::strcmp(point, ",") == 0;
     std::setlocale(LC_NUMERIC, "C");
-    return (point && (std::strcmp(point, ",") == 0)) ? ',' : '.';
+    return comma ? ',' : '.';
 }
 
 int UsageError(const std::string& what) {
