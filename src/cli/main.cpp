@@ -9,6 +9,7 @@
 #include "case.h"
 #include "help.h"
 #include "output.h"
+#include "platform.h"
 #include "run.h"
 #include "solve_case.h"
 #include "version.h"
@@ -72,6 +73,7 @@ int UsageError(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::UseBinaryStdio();
     cli::Output output; // every write to standard output is checked
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::cout << cli::HelpText();

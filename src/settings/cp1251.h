@@ -1,10 +1,14 @@
-// Windows-1251, the code page of the settings file, through glibc's iconv.
+// Windows-1251, the code page of the settings file: through glibc's iconv
+// (cp1251.cpp), or on Windows through the code page's table
+// (cp1251_windows.cpp, cp1251_table.h).
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 
+#ifndef _WIN32
 #include <iconv.h>
+#endif
 
 namespace tarvelo {
 
@@ -22,8 +26,10 @@ public:
     QByteArray encode(const QString& text);
 
 private:
+#ifndef _WIN32
     iconv_t m_toUtf8;
     iconv_t m_fromUtf8;
+#endif
 };
 
 } // namespace tarvelo

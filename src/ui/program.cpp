@@ -9,6 +9,7 @@
 #include "about.h"
 #include "command_line.h"
 #include "param.h"
+#include "platform.h"
 #include "qt_translations.h"
 #include "version.h"
 
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -77,8 +77,9 @@ int main(int argc, char* argv[]) {
     // Under a file size limit (ulimit -f) a write beyond it would end the
     // program, and every edit of the session with it; ignored, the write
     // fails and the save reports it like a full disk.
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (!PlatformChosen(argc, argv) && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+    platform::SurviveFileSizeLimit();
+    if (platform::DisplayNamedByEnvironment() && !PlatformChosen(argc, argv) && !Set("DISPLAY") &&
+        !Set("WAYLAND_DISPLAY"))
         NoDisplay("is set");
     g_qtHandler = qInstallMessageHandler(HoldMessage);
     QApplication app(argc, argv);

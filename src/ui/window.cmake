@@ -30,6 +30,6 @@ endforeach()
 qt_add_resources(tarvelo_window drawings PREFIX /drawings FILES ${TARVELO_DRAWING_FILES})
 
 add_executable(tarvelo ${CMAKE_CURRENT_LIST_DIR}/program.cpp ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp)
-target_link_libraries(tarvelo PRIVATE tarvelo_window tarvelo_version)
+target_link_libraries(tarvelo PRIVATE tarvelo_window tarvelo_version tarvelo_platform)
 target_compile_definitions(tarvelo PRIVATE TARVELO_APP_ID="${TARVELO_APP_ID}")
 set_target_properties(tarvelo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -1,0 +1,17 @@
+#include "platform.h"
+
+#include <csignal>
+
+namespace platform {
+
+void UseBinaryStdio() {}
+
+bool DisplayNamedByEnvironment() {
+    return true;
+}
+
+void SurviveFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace platform
