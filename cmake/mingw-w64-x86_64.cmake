@@ -12,15 +12,12 @@ set(CMAKE_C_COMPILER ${TARVELO_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TARVELO_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${TARVELO_MINGW_TRIPLET}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${TARVELO_MINGW_TRIPLET})
+# The MinGW headers and libraries, and any given with -DCMAKE_FIND_ROOT_PATH
+# (scripts/windows-build gives its Qt for Windows, build/windows/qt).
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${TARVELO_MINGW_TRIPLET})
 # Programs run at build time are the host's; libraries and headers are
 # Windows ones only.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The C and C++ runtimes are linked in, so a program needs no MinGW DLLs
-# beside it (winpthread included).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")

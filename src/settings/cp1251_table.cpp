@@ -46,6 +46,8 @@ int FromUnicode(char32_t c) {
     return -1;
 }
 
-bool Dropped(char32_t c) { return c >= 0xE0000 && c <= 0xE007F; }
+bool Dropped(char32_t c) {
+    return c >= 0xE0000 && c <= 0xE007F;
+}
 
 } // namespace tarvelo::cp1251

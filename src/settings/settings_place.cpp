@@ -14,13 +14,26 @@ QString UserConfigFolder(const QString& xdgConfigHome, const QString& home) {
     return QDir::cleanPath(home + QStringLiteral("/.config"));
 }
 
+#ifdef _WIN32
+// Windows keeps a program's settings under %APPDATA%, in a folder named
+// after the program as it is written.
+QString UserConfigFolder() {
+    const QString appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+    if (!appData.isEmpty() && QDir::isAbsolutePath(appData))
+        return QDir::cleanPath(appData);
+    return QDir::cleanPath(QDir::homePath() + QStringLiteral("/AppData/Roaming"));
+}
+const QLatin1String kUserSettingsFile("/Tarvelo/tarvelo.ini");
+#else
 QString UserConfigFolder() {
     return UserConfigFolder(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
 }
+const QLatin1String kUserSettingsFile("/tarvelo/tarvelo.ini");
+#endif
 
 SettingsPlace StartSettingsPlace(const QString& programPath, const QString& installedMark,
                                  const QString& userConfigFolder) {
-    const SettingsPlace user{userConfigFolder + QStringLiteral("/tarvelo/tarvelo.ini"), true};
+    const SettingsPlace user{userConfigFolder + kUserSettingsFile, true};
     const QFileInfo program(programPath);
     const QString folder = program.absolutePath();
     if (QFileInfo(folder + QLatin1Char('/') + installedMark).isFile())

@@ -10,6 +10,10 @@
 // keeps the file beside itself, its own path with ".ini" as extension, as
 // long as the user can write that folder; otherwise it too uses the
 // configuration folder.
+//
+// On Windows the configuration folder is %APPDATA% and the file
+// %APPDATA%\Tarvelo\tarvelo.ini; the installer's mark is the uninstaller it
+// writes beside the program.
 #pragma once
 
 #include <QString>
@@ -23,7 +27,7 @@ struct SettingsPlace {
 
 // The user's configuration folder for the given $XDG_CONFIG_HOME and $HOME.
 QString UserConfigFolder(const QString& xdgConfigHome, const QString& home);
-// The same from this process's environment.
+// The same from this process's environment (on Windows: %APPDATA%).
 QString UserConfigFolder();
 
 SettingsPlace StartSettingsPlace(const QString& programPath, const QString& installedMark,

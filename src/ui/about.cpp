@@ -3,6 +3,7 @@
 #include "about_settings.h"
 #include "desktop_open.h"
 #include "dialog_owner.h"
+#include "pictures.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -37,15 +37,8 @@ void SetColour(QObject* label, const QColor& colour) {
 }
 
 QPixmap IconPicture(int side, qreal ratio) {
-    // Drawn from the SVG directly so no image plug-in is needed, at the
-    // screen's pixels so that it stays sharp under display scaling.
-    QPixmap pixmap((QSizeF(side, side) * ratio).toSize());
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/tarvelo/icon.svg"));
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(0, 0, side, side));
-    return pixmap;
+    return tarvelo::DrawPicture(QStringLiteral(":/tarvelo/icon.svg"), QSize(side, side), ratio,
+                                Qt::transparent);
 }
 
 } // namespace

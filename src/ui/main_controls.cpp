@@ -8,6 +8,7 @@
 #include "edit_menu.h"
 
 #include "pages.h"
+#include "pictures.h"
 
 #include <QAction>
 #include <QFrame>
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
-#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -191,16 +191,8 @@ static const std::vector<TMainForm::ControlRow>& ControlTable() {
 
 namespace {
 
-// Drawn from the SVG at the screen's pixels, so that the line work stays as
-// sharp as the text under display scaling.
 QPixmap RenderDrawing(const QString& resource, QSize size, qreal ratio) {
-    QPixmap pixmap((QSizeF(size) * ratio).toSize());
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::white);
-    QSvgRenderer renderer(resource);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return pixmap;
+    return tarvelo::DrawPicture(resource, size, ratio, Qt::white);
 }
 
 const calc::FieldInfo* CatalogueField(std::string_view name) {

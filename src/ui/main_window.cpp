@@ -9,6 +9,7 @@
 #include "desktop_open.h"
 #include "edit_behaviour.h"
 #include "param.h"
+#include "pictures.h"
 #include "qt_translations.h"
 #include "reference_tooltip.h"
 #include "settings_place.h"
@@ -99,7 +100,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     MainForm = this;
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Tarvelo - " TARVELO_VERSION " beta"));
-    setWindowIcon(QIcon(QStringLiteral(":/tarvelo/icon.svg")));
+    setWindowIcon(tarvelo::ProgramIcon());
     QFont font = this->font();
     font.setPixelSize(11);
     setFont(font);

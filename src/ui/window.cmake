@@ -16,20 +16,20 @@ target_include_directories(tarvelo_window PUBLIC
   ${CMAKE_CURRENT_LIST_DIR}
   ${PROJECT_SOURCE_DIR}/src/settings
   ${PROJECT_SOURCE_DIR}/src/print)
-target_link_libraries(tarvelo_window PUBLIC tarvelo_calc Qt6::Widgets Qt6::PrintSupport Qt6::Svg)
+target_link_libraries(tarvelo_window PUBLIC tarvelo_calc Qt6::Widgets Qt6::PrintSupport)
 target_link_libraries(tarvelo_window PUBLIC tarvelo_settings tarvelo_print tarvelo_dialogs)
 target_link_libraries(tarvelo_window PRIVATE tarvelo_version)
 target_compile_definitions(tarvelo_window PRIVATE TARVELO_INSTALLED_MARK="${TARVELO_INSTALLED_MARK}")
 
-# The pages' drawings, each as :/drawings/NAME.svg.
+# The pages' drawings, each as :/drawings/NAME.svg (or its renderings).
 include(${CMAKE_CURRENT_LIST_DIR}/drawings.cmake)
-foreach(file ${TARVELO_DRAWING_FILES})
-  get_filename_component(name ${file} NAME)
-  set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
-endforeach()
-qt_add_resources(tarvelo_window drawings PREFIX /drawings FILES ${TARVELO_DRAWING_FILES})
+tarvelo_svg_resources(tarvelo_window drawings drawings ${TARVELO_DRAWING_FILES})
 
 add_executable(tarvelo ${CMAKE_CURRENT_LIST_DIR}/program.cpp ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp)
 target_link_libraries(tarvelo PRIVATE tarvelo_window tarvelo_version tarvelo_platform)
 target_compile_definitions(tarvelo PRIVATE TARVELO_APP_ID="${TARVELO_APP_ID}")
 set_target_properties(tarvelo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# On Windows a window program: no console window opens with it.
+if(WIN32)
+  set_target_properties(tarvelo PROPERTIES WIN32_EXECUTABLE ON)
+endif()
