@@ -15,6 +15,8 @@ QPixmap DrawPicture(const QString& svg, QSize size, qreal ratio, const QColor& b
     return pixmap;
 }
 
-QIcon ProgramIcon() { return QIcon(QStringLiteral(":/tarvelo/icon.svg")); }
+QIcon ProgramIcon() {
+    return QIcon(QStringLiteral(":/tarvelo/icon.svg"));
+}
 
 } // namespace tarvelo

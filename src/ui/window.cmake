@@ -29,7 +29,28 @@ add_executable(tarvelo ${CMAKE_CURRENT_LIST_DIR}/program.cpp ${CMAKE_CURRENT_LIS
 target_link_libraries(tarvelo PRIVATE tarvelo_window tarvelo_version tarvelo_platform)
 target_compile_definitions(tarvelo PRIVATE TARVELO_APP_ID="${TARVELO_APP_ID}")
 set_target_properties(tarvelo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-# On Windows a window program: no console window opens with it.
+# On Windows a window program (no console window opens with it), with the
+# icon in its resources for Explorer and the Start menu, rendered here from
+# the SVG at the sizes Windows shows.
 if(WIN32)
   set_target_properties(tarvelo PROPERTIES WIN32_EXECUTABLE ON)
+  find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+  find_program(IMAGEMAGICK_CONVERT convert REQUIRED)
+  set(icon_svg ${CMAKE_CURRENT_LIST_DIR}/resources/icon.svg)
+  set(icon_pngs)
+  foreach(side 16 24 32 48 64 256)
+    set(png ${CMAKE_CURRENT_BINARY_DIR}/icon/${side}.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icon
+      COMMAND ${RSVG_CONVERT} --width ${side} --height ${side} --output ${png} ${icon_svg}
+      DEPENDS ${icon_svg} VERBATIM)
+    list(APPEND icon_pngs ${png})
+  endforeach()
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/tarvelo.ico
+    COMMAND ${IMAGEMAGICK_CONVERT} ${icon_pngs} ${PROJECT_BINARY_DIR}/tarvelo.ico
+    DEPENDS ${icon_pngs} VERBATIM)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/tarvelo.rc "1 ICON \"${PROJECT_BINARY_DIR}/tarvelo.ico\"\n")
+  target_sources(tarvelo PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/tarvelo.rc)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/tarvelo.rc PROPERTIES
+    OBJECT_DEPENDS ${PROJECT_BINARY_DIR}/tarvelo.ico)
 endif()
