@@ -2,6 +2,8 @@
 
 #include "cp1251_table.h"
 
+#include <QList>
+
 namespace tarvelo {
 
 Cp1251Codec::Cp1251Codec() = default;
