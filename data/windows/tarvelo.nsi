@@ -3,7 +3,8 @@
 ; SOURCE is the unpacked zip; FILES lists its files for the uninstaller, so
 ; that removing Tarvelo takes away exactly what was installed. The users'
 ; settings (%APPDATA%\Tarvelo) stay, as on Linux.
-Unicode true
+; A 64-bit installer: it runs where the programs do (and under wine64 alone).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 

@@ -117,6 +117,13 @@ void TAboutForm::FormShow(QObject* /*Sender*/) {
     if (needed > room) {
         line.setStretch(std::max(50, 100 * room / needed));
         Label2->setFont(line);
+        // Some font engines do not stretch (Wine's GDI among them): there
+        // the size gives way instead.
+        if (Label2->sizeHint().width() > room && line.pixelSize() > 0) {
+            line.setStretch(QFont::Unstretched);
+            line.setPixelSize(std::max(6, line.pixelSize() * room / needed));
+            Label2->setFont(line);
+        }
     }
     Label2->adjustSize();
 }

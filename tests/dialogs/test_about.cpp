@@ -342,24 +342,29 @@ void TestAboutForm::helpFileIsInTheWorkingDirectory() {
     QCOMPARE(m_opened, QList<QUrl>{url});
 }
 
-// An installed program finds its help under ../share/tarvelo/help; a copy
-// of the program outside the build tree without it finds that of the
-// prefix it was built for, or none, and a program of the build tree finds
-// the copy staged there.
+// An installed program finds its help under ../share/tarvelo/help (on
+// Windows in help\ beside it); a copy of the program outside the build
+// tree without it finds that of the prefix it was built for, or none, and
+// a program of the build tree finds the copy staged there.
 void TestAboutForm::helpDocumentBesideTheProgram() {
     QTemporaryDir prefix;
     QVERIFY(prefix.isValid());
     const QDir root(prefix.path());
     QVERIFY(root.mkpath("bin"));
     const QString bin = root.filePath("bin");
-    const QString expected = root.filePath("share/tarvelo/help/index.html");
+#ifdef _WIN32
+    const QString help = QStringLiteral("bin/help/index.html");
+#else
+    const QString help = QStringLiteral("share/tarvelo/help/index.html");
+#endif
+    const QString expected = root.filePath(help);
     QCOMPARE(tarvelo::InstalledHelpDocument(bin), expected);
     QTemporaryDir configured; // the help folder of the prefix built for
     QVERIFY(configured.isValid());
     QCOMPARE(tarvelo::FindHelpDocument(bin, configured.path()), QString());
-    QVERIFY(root.mkpath("share/tarvelo/help/index.html")); // a folder is no document
+    QVERIFY(root.mkpath(help)); // a folder is no document
     QCOMPARE(tarvelo::FindHelpDocument(bin, configured.path()), QString());
-    QVERIFY(root.rmdir("share/tarvelo/help/index.html"));
+    QVERIFY(root.rmdir(help));
     // A copy elsewhere, the program of /usr/bin in ~/filter/ say.
     QFile installedHelp(QDir(configured.path()).filePath("index.html"));
     QVERIFY(installedHelp.open(QIODevice::WriteOnly));
