@@ -406,6 +406,9 @@ void TestAboutForm::failingOpenerIsNoticed_data() {
 }
 
 void TestAboutForm::failingOpenerIsNoticed() {
+#ifdef _WIN32
+    QSKIP("Windows opens documents through its shell, which has no xdg-open to stand in for");
+#endif
     QFETCH(QByteArray, script);
     QFETCH(bool, fails);
     QTemporaryDir bin;
