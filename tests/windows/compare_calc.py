@@ -297,8 +297,20 @@ def main():
 
     lines = command_lines(rng, pages, args.lines)
 
+    # Wine itself now and then fails to start a program on a loaded machine
+    # (no output, status 1). tarvelo-calc is deterministic, so a Windows run
+    # that differs is run once more: a real difference comes back the same.
+    relaunched = []
+
     def one(words):
-        return run([args.linux, *words]), run(windows + words)
+        linux_result = run([args.linux, *words])
+        windows_result = run(windows + words)
+        if windows_result != linux_result:
+            again = run(windows + words)
+            if again != windows_result:
+                relaunched.append(words)
+            windows_result = again
+        return linux_result, windows_result
 
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         for words, (a, b) in zip(lines, pool.map(one, lines)):
@@ -318,6 +330,9 @@ def main():
           % (args.seed, len(lines), args.records, records))
     print("full-precision values compared: %d (%d on the command lines)"
           % (tally.values, line_values))
+    if relaunched:
+        print("command lines whose first Windows run differed from its second: %d"
+              % len(relaunched))
     print("values differing in the last places: %d, at most %d ulps%s"
           % (tally.differing, tally.worst,
              " (%s)" % tally.worst_case if tally.worst_case else ""))
