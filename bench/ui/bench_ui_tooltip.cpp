@@ -1,7 +1,8 @@
 // The reference tooltip through the real window: a page's recalculation (the
 // keystroke path) alone, and the recalculation followed by the tooltip over
 // its result label, which then computes the model afresh. Their difference
-// is what asking for the tooltip costs; it must stay below 5 ms.
+// is what asking for the tooltip costs: a few milliseconds on the multi-layer
+// pages, the exact turns included, against a goal of 30 ms for any input.
 #include "main_window.h"
 #include "shown_window_main.h"
 

@@ -164,8 +164,9 @@ TEST_P(SolveRefuses, WithWhereItEnded) {
     EXPECT_EQ(r.end, c.end) << r.x;
     EXPECT_EQ(r.jump, c.jump);
     EXPECT_EQ(r.flat, c.flat);
-    if (c.end != SolveEnd::NoValue)
+    if (c.end != SolveEnd::NoValue) {
         EXPECT_NEAR(r.x, c.near, 1e-9 * c.near) << r.x;
+    }
     EXPECT_LT(r.evaluations, 4100);
 }
 

@@ -136,7 +136,8 @@ TEST(CliHelp, EachPageHasAnExampleThatRuns) {
         if (page.reference.coil)
             EXPECT_TRUE(std::isfinite(model) && model > 0) << page.id << ": " << added;
         else
-            EXPECT_EQ(added, "reference_uH=nan\ndeviation_percent=nan\n") << page.id;
+            EXPECT_EQ(added, "reference_uH=nan\ndeviation_percent=nan\nreference_turns=nan\n")
+                << page.id;
     }
 }
 

@@ -198,7 +198,9 @@ def check_man_pages(prefix, source):
     labels_text = words(man_section(os.path.join(man1, "tarvelo-calc.1.gz"), "RESULT LABELS"))
     help_text = help_of(calc)
     pages_labels = re.findall(r"^Page (\w+) .*?^  results: (.*?)$", help_text, re.M | re.S)
-    check(len(pages_labels) == 4, f"--help lists the results of {pages_labels}")
+    page_ids = sorted(p.id for p in calc_help.pages(text=help_text))
+    check(sorted(page_id for page_id, _ in pages_labels) == page_ids,
+          f"--help lists the results of {pages_labels}, its pages are {page_ids}")
     for page_id, listed in pages_labels:
         labels = re.findall(r"(\w+)(?: \[\w+\])?", listed)
         check(f"{page_id}: {', '.join(labels)} " in labels_text,
@@ -278,7 +280,7 @@ def check_completion(prefix):
         # Options before the page, the separator's value among them.
         (["tarvelo-calc", "--csv", "single", "Odn"], ["OdnDiamEdit=", "OdnLengthEdit=",
                                                       "OdnVitEdit="]),
-        (["tarvelo-calc", "--separator", ",", ""], ["former", "inductance", "single", "turns"]),
+        (["tarvelo-calc", "--separator", ",", ""], sorted(p.id for p in pages)),
         (["tarvelo-calc", "--json", "--separator", ",", "single", "--reference", "OdnD"],
          ["OdnDiamEdit="]),
         # Fields already on the line are not offered again, sweeps included.
