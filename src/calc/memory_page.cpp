@@ -2,25 +2,135 @@
 
 #include "pages.h"
 
+#include <cstdint>
+
 namespace calc {
 
-MemoryPage::MemoryPage(char separator) : m_separator(separator) {
-    for (const PageInfo& page : Pages()) {
-        for (const FieldInfo& f : page.fields)
-            m_edits.push_back({std::string(f.name), std::string(f.startText)});
-        for (const LabelInfo& l : page.results)
-            m_labels.push_back({std::string(l.name), std::string(l.startCaption), std::nullopt});
+namespace {
+
+// Names to their positions: open addressing over a table at least four
+// times the number of names, so a lookup is one hash and, nearly always,
+// one comparison. The first of two equal names wins.
+class NameIndex {
+public:
+    void build(const std::vector<std::string_view>& names) {
+        m_names = &names;
+        std::size_t size = 16;
+        while (size < 4 * names.size())
+            size *= 2;
+        m_slots.assign(size, npos);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::size_t s = slotOf(names[i]);
+            if (m_slots[s] == npos)
+                m_slots[s] = i;
+        }
     }
-    for (const FieldInfo& f : WindingFields())
-        m_edits.push_back({std::string(f.name), std::string(f.startText)});
-    findEdit("AttInEdit")->enabled = false;
+
+    std::size_t find(std::string_view name) const { return m_slots[slotOf(name)]; }
+
+private:
+    static constexpr std::size_t npos = MemoryPage::npos;
+
+    static std::uint32_t hash(std::string_view s) {
+        std::uint32_t h = 2166136261u; // FNV-1a
+        for (const char c : s)
+            h = (h ^ std::uint8_t(c)) * 16777619u;
+        return h;
+    }
+
+    // The slot holding `name`, or the empty one where it would go.
+    std::size_t slotOf(std::string_view name) const {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t s = hash(name) & mask;; s = (s + 1) & mask)
+            if (m_slots[s] == npos || (*m_names)[m_slots[s]] == name)
+                return s;
+    }
+
+    const std::vector<std::string_view>* m_names = nullptr;
+    std::vector<std::size_t> m_slots;
+};
+
+// The edits and labels of the catalogue in its order, with their start
+// texts and captions.
+struct Layout {
+    std::vector<std::string_view> edits, startTexts;
+    std::vector<std::string_view> labels, startCaptions;
+    NameIndex editIndex, labelIndex;
+    std::size_t attenuationEdit = MemoryPage::npos;
+
+    Layout() {
+        for (const PageInfo& page : Pages()) {
+            for (const FieldInfo& f : page.fields) {
+                edits.push_back(f.name);
+                startTexts.push_back(f.startText);
+            }
+            for (const LabelInfo& l : page.results) {
+                labels.push_back(l.name);
+                startCaptions.push_back(l.startCaption);
+            }
+        }
+        for (const FieldInfo& f : WindingFields()) {
+            edits.push_back(f.name);
+            startTexts.push_back(f.startText);
+        }
+        editIndex.build(edits);
+        labelIndex.build(labels);
+        attenuationEdit = editIndex.find("AttInEdit");
+    }
+};
+
+const Layout& TheLayout() {
+    static const Layout layout;
+    return layout;
+}
+
+} // namespace
+
+std::size_t MemoryPage::editIndex(std::string_view edit) {
+    return TheLayout().editIndex.find(edit);
+}
+
+std::size_t MemoryPage::labelIndex(std::string_view label) {
+    return TheLayout().labelIndex.find(label);
+}
+
+MemoryPage::MemoryPage(char separator) : m_separator(separator) {
+    const Layout& layout = TheLayout();
+    m_edits.resize(layout.edits.size());
+    m_labels.resize(layout.labels.size());
+    reset(separator);
+}
+
+void MemoryPage::reset(char separator) {
+    const Layout& layout = TheLayout();
+    m_separator = separator;
+    for (std::size_t i = 0; i < m_edits.size(); ++i) {
+        Edit& e = m_edits[i];
+        if (e.changed)
+            e.text.assign(layout.startTexts[i]);
+        e.enabled = i != layout.attenuationEdit;
+        e.changed = false;
+    }
+    for (std::size_t i = 0; i < m_labels.size(); ++i) {
+        Label& l = m_labels[i];
+        if (l.changed) {
+            l.caption.assign(layout.startCaptions[i]);
+            l.value.reset();
+            l.showsNumber = false;
+        }
+        l.changed = false;
+    }
+    m_otherLabels.clear();
+    m_attenuation = false;
+    messages.clear();
+    labelsWritten.clear();
+    keptPage.clear();
+    keptRecord.reset();
 }
 
 MemoryPage::Edit* MemoryPage::findEdit(std::string_view name) {
-    for (Edit& e : m_edits)
-        if (e.name == name)
-            return &e;
-    return nullptr;
+    const std::size_t i = editIndex(name);
+    return i == npos ? nullptr : &m_edits[i];
 }
 
 const MemoryPage::Edit* MemoryPage::findEdit(std::string_view name) const {
@@ -33,28 +143,35 @@ std::string MemoryPage::editText(std::string_view edit) const {
 }
 
 MemoryPage::Label& MemoryPage::findLabel(std::string_view name) {
-    for (Label& l : m_labels)
-        if (l.name == name)
-            return l;
-    return m_labels.emplace_back(Label{std::string(name), std::string(), std::nullopt});
+    if (const std::size_t i = labelIndex(name); i != npos)
+        return m_labels[i];
+    for (OtherLabel& o : m_otherLabels)
+        if (o.name == name)
+            return o.label;
+    return m_otherLabels.emplace_back(OtherLabel{std::string(name), Label()}).label;
+}
+
+const MemoryPage::Label* MemoryPage::findLabel(std::string_view name) const {
+    if (const std::size_t i = labelIndex(name); i != npos)
+        return &m_labels[i];
+    for (const OtherLabel& o : m_otherLabels)
+        if (o.name == name)
+            return &o.label;
+    return nullptr;
 }
 
 void MemoryPage::setCaption(std::string_view label, const std::string& caption) {
-    labelsWritten.emplace_back(label);
-    Label& l = findLabel(label);
-    l.caption = caption;
-    l.value.reset();
-    l.showsNumber = false;
+    setResult(label, caption, std::nullopt);
 }
 
 void MemoryPage::setResult(std::string_view label, const std::string& caption,
                            std::optional<long double> value) {
-    setCaption(label, caption);
-    if (!value)
-        return;
+    labelsWritten.emplace_back(label);
     Label& l = findLabel(label);
-    l.showsNumber = true;
-    l.value = *value;
+    l.caption = caption;
+    l.value = value;
+    l.showsNumber = value.has_value();
+    l.changed = true;
 }
 
 bool MemoryPage::isChecked(std::string_view radioButton) const {
@@ -79,8 +196,10 @@ bool MemoryPage::hasEdit(std::string_view edit) const {
 }
 
 void MemoryPage::setEditText(std::string_view edit, std::string text) {
-    if (Edit* e = findEdit(edit))
+    if (Edit* e = findEdit(edit)) {
         e->text = std::move(text);
+        e->changed = true;
+    }
 }
 
 bool MemoryPage::isEditEnabled(std::string_view edit) const {
@@ -89,24 +208,18 @@ bool MemoryPage::isEditEnabled(std::string_view edit) const {
 }
 
 std::string MemoryPage::caption(std::string_view label) const {
-    for (const Label& l : m_labels)
-        if (l.name == label)
-            return l.caption;
-    return std::string();
+    const Label* l = findLabel(label);
+    return l ? l->caption : std::string();
 }
 
 bool MemoryPage::showsNumber(std::string_view label) const {
-    for (const Label& l : m_labels)
-        if (l.name == label)
-            return l.showsNumber;
-    return false;
+    const Label* l = findLabel(label);
+    return l && l->showsNumber;
 }
 
 std::optional<long double> MemoryPage::value(std::string_view label) const {
-    for (const Label& l : m_labels)
-        if (l.name == label)
-            return l.value;
-    return std::nullopt;
+    const Label* l = findLabel(label);
+    return l ? l->value : std::nullopt;
 }
 
 void MemoryPage::setChecked(std::string_view radioButton) {

@@ -56,13 +56,16 @@ int Output::sync() {
 
 void WriteCases(const CaseRequest& request, const SolveRequest& solve, long line, char separator,
                 bool reference, RecordWriter& writer, Outcome& outcome, Output& output) {
+    std::vector<std::pair<std::string, std::string>> expanded; // a case of the sweeps
     for (std::size_t i = 0; i < request.count; ++i) {
+        if (!request.sweeps.empty())
+            ExpandCase(request, i, separator, expanded);
+        const auto& fields = request.sweeps.empty() ? request.fields : expanded;
         if (solve.active())
-            SolveCase(*request.page, request.attenuation, ExpandCase(request, i, separator),
-                      separator, reference, solve, outcome);
+            SolveCase(*request.page, request.attenuation, fields, separator, reference, solve,
+                      outcome);
         else
-            RunCase(*request.page, request.attenuation, ExpandCase(request, i, separator),
-                    separator, outcome, reference);
+            RunCase(*request.page, request.attenuation, fields, separator, outcome, reference);
         writer.write({line, &outcome});
         output.flushIfFull();
     }

@@ -84,15 +84,24 @@ std::string Sweep::text(std::size_t i, char separator) const {
     return t;
 }
 
-std::string ParseCase(const std::vector<std::string>& words, char separator, CaseRequest& request,
-                      bool sweeps) {
-    request = CaseRequest();
-    if (words.empty())
-        return "missing PAGE (" + PageIds() + ")";
-    request.page = calc::FindPage(words[0]);
-    if (!request.page)
-        return "unknown page '" + words[0] + "'";
-    const std::vector<calc::FieldInfo> known = calc::InputFields(*request.page);
+namespace {
+
+bool IsFieldOf(const calc::PageInfo& page, std::string_view name) {
+    for (const calc::FieldInfo& f : page.fields)
+        if (f.name == name)
+            return true;
+    if (page.readsWinding)
+        for (const calc::FieldInfo& f : calc::WindingFields())
+            if (f.name == name)
+                return true;
+    return false;
+}
+
+// The words after PAGE into request.fields, of which the first `used` are
+// then the case's; the strings beyond are left from an earlier request and
+// written over rather than made anew.
+std::string ReadFieldWords(const std::vector<std::string>& words, CaseRequest& request,
+                           std::size_t& used) {
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word == "--attenuation") {
@@ -106,25 +115,49 @@ std::string ParseCase(const std::vector<std::string>& words, char separator, Cas
         const std::size_t eq = word.find('=');
         if (eq == std::string::npos)
             return "expected FIELD=TEXT, got '" + word + "'";
-        std::string name = word.substr(0, eq);
-        bool isField = false;
-        for (const calc::FieldInfo& f : known)
-            isField = isField || f.name == name;
-        if (!isField)
-            return "'" + name + "' is not a field of the " + std::string(request.page->id) +
-                   " page";
-        std::string text = word.substr(eq + 1);
+        const std::string_view name = std::string_view(word).substr(0, eq);
+        if (!IsFieldOf(*request.page, name))
+            return "'" + std::string(name) + "' is not a field of the " +
+                   std::string(request.page->id) + " page";
+        const std::string_view text = std::string_view(word).substr(eq + 1);
         // A later text of the same field replaces the earlier one, as typing
         // into the same edit twice would.
-        std::size_t index = request.fields.size();
-        for (std::size_t k = 0; k < request.fields.size(); ++k)
+        std::size_t index = used;
+        for (std::size_t k = 0; k < used; ++k)
             if (request.fields[k].first == name)
                 index = k;
-        if (index == request.fields.size())
-            request.fields.emplace_back(std::move(name), std::move(text));
-        else
-            request.fields[index].second = std::move(text);
+        if (index == used) {
+            if (used == request.fields.size())
+                request.fields.emplace_back();
+            request.fields[used++].first.assign(name);
+        }
+        request.fields[index].second.assign(text);
     }
+    return "";
+}
+
+} // namespace
+
+std::string ParseCase(const std::vector<std::string>& words, char separator, CaseRequest& request,
+                      bool sweeps) {
+    request.page = nullptr;
+    request.attenuation = false;
+    request.sweeps.clear();
+    request.count = 1;
+    if (words.empty()) {
+        request.fields.clear();
+        return "missing PAGE (" + PageIds() + ")";
+    }
+    request.page = calc::FindPage(words[0]);
+    if (!request.page) {
+        request.fields.clear();
+        return "unknown page '" + words[0] + "'";
+    }
+    std::size_t used = 0;
+    const std::string why = ReadFieldWords(words, request, used);
+    request.fields.resize(used);
+    if (!why.empty())
+        return why;
     // A colon stands in no number, so a text with one is always meant as a sweep.
     for (std::size_t k = 0; sweeps && k < request.fields.size(); ++k) {
         const auto& [name, text] = request.fields[k];
@@ -144,28 +177,47 @@ std::string ParseCase(const std::vector<std::string>& words, char separator, Cas
 
 std::vector<std::pair<std::string, std::string>> ExpandCase(const CaseRequest& request,
                                                             std::size_t index, char separator) {
-    std::vector<std::pair<std::string, std::string>> fields = request.fields;
+    std::vector<std::pair<std::string, std::string>> fields;
+    ExpandCase(request, index, separator, fields);
+    return fields;
+}
+
+void ExpandCase(const CaseRequest& request, std::size_t index, char separator,
+                std::vector<std::pair<std::string, std::string>>& fields) {
+    fields = request.fields;
     for (std::size_t s = request.sweeps.size(); s-- > 0;) {
         const Sweep& sweep = request.sweeps[s];
         fields[sweep.field].second = sweep.text(index % sweep.count, separator);
         index /= sweep.count;
     }
-    return fields;
 }
 
 std::string SplitWords(std::string_view line, std::vector<std::string>& words) {
-    words.clear();
-    std::string word;
+    // Each word is written over the string left at its place by the previous
+    // line, so a batch reuses their storage instead of allocating anew.
+    std::size_t count = 0; // words begun
     bool inWord = false;
+    auto word = [&]() -> std::string& {
+        if (!inWord) {
+            if (count == words.size())
+                words.emplace_back();
+            else
+                words[count].clear();
+            ++count;
+            inWord = true;
+        }
+        return words[count - 1];
+    };
+    auto done = [&](const char* why) {
+        words.resize(count);
+        return std::string(why);
+    };
     std::size_t i = 0;
     const std::size_t n = line.size();
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (i < n) {
         const char c = line[i];
         if (blank(c)) {
-            if (inWord)
-                words.push_back(std::move(word));
-            word.clear();
             inWord = false;
             ++i;
         } else if (c == '#' && !inWord) {
@@ -173,39 +225,39 @@ std::string SplitWords(std::string_view line, std::vector<std::string>& words) {
         } else if (c == '\'') {
             const std::size_t end = line.find('\'', i + 1);
             if (end == std::string_view::npos)
-                return "a single quote is not closed";
-            word.append(line.substr(i + 1, end - i - 1));
-            inWord = true;
+                return done("a single quote is not closed");
+            word().append(line.substr(i + 1, end - i - 1));
             i = end + 1;
         } else if (c == '"') {
-            inWord = true;
+            std::string& w = word();
             for (++i;; ++i) {
                 if (i >= n)
-                    return "a double quote is not closed";
+                    return done("a double quote is not closed");
                 if (line[i] == '"')
                     break;
                 if (line[i] == '\\' && i + 1 < n &&
                     (line[i + 1] == '"' || line[i + 1] == '\\' || line[i + 1] == '$' ||
                      line[i + 1] == '`'))
                     ++i;
-                word += line[i];
+                w += line[i];
             }
             ++i;
         } else if (c == '\\') {
             if (i + 1 >= n)
-                return "a backslash ends the line";
-            word += line[i + 1];
-            inWord = true;
+                return done("a backslash ends the line");
+            word() += line[i + 1];
             i += 2;
         } else {
-            word += c;
-            inWord = true;
-            ++i;
+            // A run of plain characters at once.
+            std::size_t end = i + 1;
+            while (end < n && !blank(line[end]) && line[end] != '\'' && line[end] != '"' &&
+                   line[end] != '\\')
+                ++end;
+            word().append(line.substr(i, end - i));
+            i = end;
         }
     }
-    if (inWord)
-        words.push_back(std::move(word));
-    return "";
+    return done("");
 }
 
 } // namespace cli

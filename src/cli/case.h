@@ -50,6 +50,10 @@ std::string ParseCase(const std::vector<std::string>& words, char separator, Cas
 // the last swept field changes fastest.
 std::vector<std::pair<std::string, std::string>> ExpandCase(const CaseRequest& request,
                                                             std::size_t index, char separator);
+// The same into `fields`, written over in place so that a series of cases
+// reuses their storage.
+void ExpandCase(const CaseRequest& request, std::size_t index, char separator,
+                std::vector<std::pair<std::string, std::string>>& fields);
 
 // Splits a batch line into words the way a POSIX shell does, without any
 // expansion: blanks separate words, '...' is literal, "..." is literal but

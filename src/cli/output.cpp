@@ -2,7 +2,6 @@
 
 #include "case.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -21,15 +20,29 @@ std::string ReferenceLines(const Outcome& outcome) {
            "\nreference_turns=" + turns + "\n";
 }
 
-std::string NumberText(long double value) {
+namespace {
+
+// NumberText appended to `out`; returns whether it wrote anything.
+bool AppendNumber(std::string& out, long double value) {
     if (!std::isfinite(value))
-        return "";
+        return false;
     char buf[64];
     const long double size = std::fabs(value);
     const auto [end, ec] = size == 0 || (size >= DBL_MIN && size <= DBL_MAX)
                                ? std::to_chars(buf, buf + sizeof buf, double(value))
                                : std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
+    if (ec != std::errc())
+        return false;
+    out.append(buf, end);
+    return true;
+}
+
+} // namespace
+
+std::string NumberText(long double value) {
+    std::string text;
+    AppendNumber(text, value);
+    return text;
 }
 
 namespace {
@@ -72,6 +85,16 @@ std::size_t Utf8Length(std::string_view s, std::size_t i) {
 void JsonString(std::string& out, std::string_view s) {
     out += '"';
     for (std::size_t i = 0; i < s.size();) {
+        // A run of printable ASCII other than '"' and '\\' goes out as it is.
+        std::size_t plain = i;
+        while (plain < s.size() && (unsigned char)s[plain] >= 0x20 &&
+               (unsigned char)s[plain] < 0x7F && s[plain] != '"' && s[plain] != '\\')
+            ++plain;
+        if (plain > i) {
+            out.append(s.substr(i, plain - i));
+            i = plain;
+            continue;
+        }
         const unsigned char c = s[i];
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -106,8 +129,8 @@ void JsonString(std::string& out, std::string_view s) {
 }
 
 void JsonNumber(std::string& out, std::optional<long double> value) {
-    const std::string text = value ? NumberText(*value) : std::string();
-    out += text.empty() ? "null" : text;
+    if (!value || !AppendNumber(out, *value))
+        out += "null";
 }
 
 bool HasResults(Status s) {
@@ -158,11 +181,12 @@ public:
                 if (!first)
                     out += ',';
                 first = false;
+                const std::size_t at = calc::MemoryPage::labelIndex(l.name);
                 JsonString(out, l.name);
                 out += ":{\"caption\":";
-                JsonString(out, o.memory.caption(l.name));
+                JsonString(out, o.memory.captionAt(at));
                 out += ",\"value\":";
-                JsonNumber(out, o.memory.value(l.name));
+                JsonNumber(out, o.memory.valueAt(at));
                 out += ",\"unit\":";
                 JsonString(out, l.unit);
                 out += '}';
@@ -195,9 +219,11 @@ private:
 // A CSV field, quoted when it holds a comma, a quote or a line break. As in
 // JSON, a byte that is not part of well-formed UTF-8 becomes U+FFFD.
 void CsvField(std::string& out, std::string_view s) {
-    const bool quoted = s.find_first_of(",\"\r\n") != std::string_view::npos;
-    const bool ascii =
-        std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; });
+    bool quoted = false, ascii = true;
+    for (const char c : s) {
+        quoted = quoted || c == ',' || c == '"' || c == '\r' || c == '\n';
+        ascii = ascii && (unsigned char)c < 0x80;
+    }
     if (!quoted && ascii) {
         out.append(s);
         return;
@@ -237,8 +263,10 @@ public:
                 if (!seen)
                     m_fields.emplace_back(f.name);
             }
-            for (const calc::LabelInfo& l : p->results)
+            for (const calc::LabelInfo& l : p->results) {
                 m_labels.emplace_back(l.name);
+                m_labelAt.push_back(calc::MemoryPage::labelIndex(l.name));
+            }
         }
     }
 
@@ -271,26 +299,26 @@ public:
         out += StatusName(o.status);
         out += ',';
         CsvField(out, o.message);
-        for (const std::string& f : m_fields) {
+        const std::vector<std::size_t>& inputAt = columnsOf(o);
+        for (const std::size_t at : inputAt) {
             out += ',';
-            for (const auto& [name, text] : o.inputs)
-                if (name == f)
-                    CsvField(out, text);
+            if (at != kNone)
+                CsvField(out, o.inputs[at].second);
         }
         const bool results = o.page && HasResults(o.status);
-        for (const std::string& l : m_labels) {
+        for (const std::size_t at : m_labelAt) {
             out += ',';
-            if (!results)
+            if (!results || at == calc::MemoryPage::npos)
                 continue;
-            if (const std::optional<long double> v = o.memory.value(l))
-                out += NumberText(*v);
+            if (const std::optional<long double> v = o.memory.valueAt(at))
+                AppendNumber(out, *v);
         }
         if (m_reference) {
             for (const std::optional<long double>& v :
                  {o.referenceMicrohenry, o.deviationPercent, o.referenceTurns}) {
                 out += ',';
                 if (v)
-                    out += NumberText(*v);
+                    AppendNumber(out, *v);
             }
         }
         if (m_solved) {
@@ -301,11 +329,40 @@ public:
     }
 
 private:
+    static constexpr std::size_t kNone = std::size_t(-1);
+
+    // For each field column, the position of its text in the outcome's
+    // inputs, or kNone. An outcome's inputs are those its page reads, in
+    // their order, so this is worked out once for each page.
+    const std::vector<std::size_t>& columnsOf(const Outcome& o) {
+        for (const Columns& c : m_columns)
+            if (c.page == o.page && c.inputs == o.inputs.size())
+                return c.inputAt;
+        Columns c{o.page, o.inputs.size(), {}};
+        for (const std::string& f : m_fields) {
+            std::size_t at = kNone;
+            for (std::size_t k = 0; k < o.inputs.size() && at == kNone; ++k)
+                if (o.inputs[k].first == f)
+                    at = k;
+            c.inputAt.push_back(at);
+        }
+        m_columns.push_back(std::move(c));
+        return m_columns.back().inputAt;
+    }
+
+    struct Columns {
+        const calc::PageInfo* page;
+        std::size_t inputs;
+        std::vector<std::size_t> inputAt;
+    };
+
     std::string& m_out;
     bool m_lines;
     bool m_reference;
     bool m_solved;
     std::vector<std::string> m_fields, m_labels;
+    std::vector<std::size_t> m_labelAt; // each label column's position on a MemoryPage
+    std::vector<Columns> m_columns;
 };
 
 } // namespace

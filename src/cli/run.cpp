@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <exception>
+#include <stdexcept>
 
 namespace cli {
 
@@ -29,6 +30,37 @@ const char* StatusName(Status status) {
     return "ok";
 }
 
+namespace {
+
+// Where a page's inputs and result labels sit on a MemoryPage, found once
+// for each page of the catalogue.
+struct PageSlots {
+    std::vector<calc::FieldInfo> inputs;
+    std::vector<std::size_t> inputAt, labelAt;
+};
+
+const PageSlots& SlotsOf(const calc::PageInfo& page) {
+    static const std::vector<PageSlots> slots = [] {
+        std::vector<PageSlots> all;
+        for (const calc::PageInfo& p : calc::Pages()) {
+            PageSlots s;
+            s.inputs = calc::InputFields(p);
+            for (const calc::FieldInfo& f : s.inputs)
+                s.inputAt.push_back(calc::MemoryPage::editIndex(f.name));
+            for (const calc::LabelInfo& l : p.results)
+                s.labelAt.push_back(calc::MemoryPage::labelIndex(l.name));
+            all.push_back(std::move(s));
+        }
+        return all;
+    }();
+    const std::vector<calc::PageInfo>& pages = calc::Pages();
+    if (&page < pages.data() || &page >= pages.data() + pages.size())
+        throw std::logic_error("RunCase takes a page of the catalogue");
+    return slots[std::size_t(&page - pages.data())];
+}
+
+} // namespace
+
 void SetUpPage(calc::MemoryPage& memory, bool attenuation,
                const std::vector<std::pair<std::string, std::string>>& fields) {
     if (attenuation) {
@@ -37,7 +69,8 @@ void SetUpPage(calc::MemoryPage& memory, bool attenuation,
         memory.setEditEnabled("AttInEdit", true);
     }
     for (const auto& [name, text] : fields)
-        memory.setEditText(name, text);
+        if (const std::size_t at = calc::MemoryPage::editIndex(name); at != calc::MemoryPage::npos)
+            memory.setEditTextAt(at, text);
 }
 
 void RunCase(const calc::PageInfo& page, bool attenuation,
@@ -53,12 +86,17 @@ void RunCase(const calc::PageInfo& page, bool attenuation,
     outcome.solveRuns = 0;
     outcome.attenuation = attenuation;
     outcome.message.clear();
-    outcome.memory = calc::MemoryPage(separator);
+    // The page of the previous case, back at its start: its storage serves
+    // this one.
     calc::MemoryPage& memory = outcome.memory;
+    memory.reset(separator);
     SetUpPage(memory, attenuation, fields);
-    outcome.inputs.clear();
-    for (const calc::FieldInfo& f : calc::InputFields(page))
-        outcome.inputs.emplace_back(std::string(f.name), memory.editText(f.name));
+    const PageSlots& slots = SlotsOf(page);
+    outcome.inputs.resize(slots.inputs.size());
+    for (std::size_t i = 0; i < slots.inputs.size(); ++i) {
+        outcome.inputs[i].first.assign(slots.inputs[i].name);
+        outcome.inputs[i].second.assign(memory.editTextAt(slots.inputAt[i]));
+    }
 
     try {
         page.calculate(memory);
@@ -70,7 +108,7 @@ void RunCase(const calc::PageInfo& page, bool attenuation,
     if (!memory.messages.empty()) {
         outcome.status = Status::Density;
         for (const std::string& m : memory.messages)
-            outcome.message += (outcome.message.empty() ? "" : "\n") + m;
+            (outcome.message += outcome.message.empty() ? "" : "\n") += m;
         return;
     }
     if (memory.labelsWritten.empty()) {
@@ -78,8 +116,8 @@ void RunCase(const calc::PageInfo& page, bool attenuation,
         return;
     }
     outcome.status = Status::Ok;
-    for (const calc::LabelInfo& l : page.results)
-        if (!memory.showsNumber(l.name))
+    for (const std::size_t at : slots.labelAt)
+        if (!memory.showsNumberAt(at))
             outcome.status = Status::NoValue;
     if (!reference || !memory.keptRecord || memory.keptPage != page.id)
         return;

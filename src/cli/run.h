@@ -48,8 +48,10 @@ struct Outcome {
 void SetUpPage(calc::MemoryPage& memory, bool attenuation,
                const std::vector<std::pair<std::string, std::string>>& fields);
 
-// Runs `page` with the given field texts on a fresh in-memory page, and with
-// `reference` the reference model on the record the page kept.
+// Runs `page` (one of calc::Pages()) with the given field texts on the
+// in-memory page of `outcome`, reset to its start first, and with `reference`
+// the reference model on the record the page kept. An outcome used for case
+// after case keeps its storage: a batch allocates nothing anew for the page.
 void RunCase(const calc::PageInfo& page, bool attenuation,
              const std::vector<std::pair<std::string, std::string>>& fields, char separator,
              Outcome& outcome, bool reference = false);
