@@ -9,8 +9,11 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace tarvelo {
 
@@ -67,6 +70,41 @@ void RemoveStaleTemporaries(const QString& path) {
     }
 }
 
+// FNV-1a over the UTF-16 code units of a folded name.
+class NameHash {
+public:
+    void add(char16_t unit) {
+        m_hash = (m_hash ^ (unit & 0xFFu)) * 16777619u;
+        m_hash = (m_hash ^ (unit >> 8)) * 16777619u;
+    }
+    quint32 value() const { return m_hash; }
+
+    static quint32 of(QStringView folded) {
+        NameHash h;
+        for (const QChar c : folded)
+            h.add(c.unicode());
+        return h.value();
+    }
+
+private:
+    quint32 m_hash = 2166136261u;
+};
+
+// The hash of the folded name that ASCII bytes spell: folding an ASCII
+// text lowers its capitals and keeps everything else.
+quint32 AsciiNameHash(const char* begin, const char* end) {
+    NameHash h;
+    for (const char* p = begin; p < end; ++p) {
+        const char c = *p;
+        h.add(char16_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    }
+    return h.value();
+}
+
+bool IsBlankByte(char c) {
+    return c == ' ' || c == '\t';
+}
+
 } // namespace
 
 IniFile::IniFile(const QString& path) : m_path(path) {
@@ -81,32 +119,84 @@ void IniFile::throwWriteError() const {
         ("Unable to write to " + QFileInfo(m_path).absoluteFilePath()).toStdString());
 }
 
-IniFile::Line IniFile::parseLine(const QByteArray& raw, bool utf8) {
-    Line line;
-    line.raw = raw;
-    QString text;
+QByteArray IniFile::bytesOf(const Line& line) const {
+    return QByteArray::fromRawData(m_bytes.constData() + line.start, line.size());
+}
+
+bool IniFile::decodeLine(const Line& line, QString* text) {
+    const QByteArray raw = bytesOf(line);
     if (raw.contains('\0'))
-        return line;
-    bool decoded = false;
-    if (utf8) {
-        // Written back in Windows-1251, like every file the program writes.
+        return false;
+    if (m_utf8) {
         QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = fromUtf8(raw);
-        decoded = !fromUtf8.hasError();
-        if (decoded)
-            line.raw = m_codec->encode(text);
+        *text = fromUtf8(raw);
+        if (!fromUtf8.hasError())
+            return true;
     }
     // Bytes that are no Windows-1251 text (binary junk) make a line that
     // nothing reads; it is still kept when the file is rewritten.
-    if (!decoded && !m_codec->decode(raw, &text))
+    return m_codec->decode(raw, text);
+}
+
+IniFile::Line IniFile::classify(quint32 start, quint32 size) {
+    Line line;
+    line.start = start;
+    line.sizeAndKind = size;
+    const char* const begin = m_bytes.constData() + start;
+    const char* const end = begin + size;
+    bool ascii = true;
+    for (const char* p = begin; p < end && ascii; ++p)
+        ascii = static_cast<unsigned char>(*p) < 0x80 && *p != '\0';
+    const auto set = [&line](Line::Kind kind, quint32 hash) {
+        line.sizeAndKind |= quint32(kind) << 30;
+        line.hash = hash;
+    };
+    if (ascii) {
+        // ASCII reads the same in every form the file may have: the line is
+        // taken apart in its bytes, as the text would be.
+        const char* first = begin;
+        while (first < end && IsBlankByte(*first))
+            ++first;
+        const char* last = end;
+        while (last > first && IsBlankByte(last[-1]))
+            --last;
+        if (first < last && *first == '[') {
+            const char* close = static_cast<const char*>(std::memchr(first, ']', last - first));
+            if (!close)
+                return line;
+            const char* nameBegin = first + 1;
+            const char* nameEnd = close;
+            while (nameBegin < nameEnd && IsBlankByte(*nameBegin))
+                ++nameBegin;
+            while (nameEnd > nameBegin && IsBlankByte(nameEnd[-1]))
+                --nameEnd;
+            set(Line::Section, AsciiNameHash(nameBegin, nameEnd));
+            return line;
+        }
+        if (first < last && *first == ';')
+            return line;
+        const char* eq = static_cast<const char*>(std::memchr(begin, '=', size));
+        if (!eq)
+            return line;
+        const char* keyEnd = eq;
+        while (keyEnd > first && IsBlankByte(keyEnd[-1]))
+            --keyEnd;
+        if (first >= keyEnd)
+            return line;
+        set(Line::Key, AsciiNameHash(first, keyEnd));
+        return line;
+    }
+    if (std::memchr(begin, 0, size))
+        return line;
+    QString text;
+    if (!decodeLine(line, &text))
         return line;
     const QString trimmed = trimBlanks(text);
     if (trimmed.startsWith(u'[')) {
         const qsizetype close = trimmed.indexOf(u']');
         if (close < 0)
             return line;
-        line.kind = Line::Section;
-        line.name = trimBlanks(trimmed.mid(1, close - 1)).toCaseFolded();
+        set(Line::Section, NameHash::of(trimBlanks(trimmed.mid(1, close - 1)).toCaseFolded()));
         return line;
     }
     if (trimmed.startsWith(u';'))
@@ -117,9 +207,40 @@ IniFile::Line IniFile::parseLine(const QByteArray& raw, bool utf8) {
     const QString key = trimBlanks(text.left(eq));
     if (key.isEmpty())
         return line;
-    line.kind = Line::Key;
-    line.name = key.toCaseFolded();
-    line.value = text.mid(eq + 1);
+    set(Line::Key, NameHash::of(key.toCaseFolded()));
+    return line;
+}
+
+QString IniFile::nameOf(const Line& line) {
+    if (!fromFile(line))
+        return m_written[line.start].name;
+    QString text;
+    if (!decodeLine(line, &text))
+        return {};
+    if (line.kind() == Line::Section) {
+        const QString trimmed = trimBlanks(text);
+        return trimBlanks(trimmed.mid(1, trimmed.indexOf(u']') - 1)).toCaseFolded();
+    }
+    return trimBlanks(text.left(text.indexOf(u'='))).toCaseFolded();
+}
+
+QString IniFile::valueOf(const Line& line) {
+    if (!fromFile(line))
+        return m_written[line.start].value;
+    QString text;
+    if (!decodeLine(line, &text))
+        return {};
+    return text.mid(text.indexOf(u'=') + 1);
+}
+
+IniFile::Line IniFile::appendLine(Line::Kind kind, const QByteArray& bytes, Written written) {
+    Line line;
+    line.start = static_cast<quint32>(m_bytes.size());
+    line.sizeAndKind = (static_cast<quint32>(bytes.size()) & kSizeMask) | quint32(kind) << 30;
+    line.hash = NameHash::of(written.name);
+    m_bytes += bytes;
+    m_written[line.start] = std::move(written);
+    m_indexed = false;
     return line;
 }
 
@@ -139,9 +260,10 @@ void IniFile::load() {
         m_unreadable = true;
         return;
     }
-    // In pieces: asking for the whole bound at once would allocate it for
-    // every file, however small.
-    QByteArray content;
+    // In pieces, into room for the file's size as it is now: asking for the
+    // whole bound at once would allocate it for every file, however small.
+    QByteArray& content = m_bytes;
+    content.reserve(qMin<qint64>(file.size(), kMaxFileBytes) + 1);
     while (content.size() <= kMaxFileBytes) {
         const QByteArray piece =
             file.read(qMin<qint64>(64 * 1024, kMaxFileBytes + 1 - content.size()));
@@ -153,12 +275,13 @@ void IniFile::load() {
     // lost by a save.
     if (file.error() != QFileDevice::NoError) {
         m_unreadable = true;
+        content.clear();
         return;
     }
     // Forms an editor may have given the file: UTF-8 with a byte-order mark
     // in front (which would otherwise hide the first section), and CR alone
     // as the line end (a file without any LF).
-    const bool utf8 = content.startsWith("\xEF\xBB\xBF");
+    m_utf8 = content.startsWith("\xEF\xBB\xBF");
     const char lineBreak = !content.contains('\n') && content.contains('\r') ? '\r' : '\n';
     if (content.size() > kMaxFileBytes) {
         m_truncated = true;
@@ -166,8 +289,10 @@ void IniFile::load() {
         // The last line may be cut anywhere: leave it out.
         content.truncate(content.lastIndexOf(lineBreak) + 1);
     }
-    if (utf8)
+    if (m_utf8)
         content.remove(0, 3);
+    m_fileBytes = static_cast<quint32>(content.size());
+    m_lines.reserve(static_cast<size_t>(content.count(lineBreak)) + 1);
     qsizetype start = 0;
     while (start < content.size()) {
         qsizetype end = content.indexOf(lineBreak, start);
@@ -176,24 +301,79 @@ void IniFile::load() {
         qsizetype lineEnd = end;
         if (lineEnd > start && content[lineEnd - 1] == '\r')
             --lineEnd;
-        m_lines.push_back(parseLine(content.mid(start, lineEnd - start), utf8));
+        m_lines.push_back(
+            classify(static_cast<quint32>(start), static_cast<quint32>(lineEnd - start)));
         start = end + 1;
     }
 }
 
-long IniFile::findSection(const QString& folded) const {
+void IniFile::buildIndex() {
+    m_headers.clear();
+    m_keys.clear();
+    constexpr quint32 kNoHeader = ~quint32(0);
+    quint32 header = kNoHeader;
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == Line::Section && m_lines[i].name == folded)
+        const Line& line = m_lines[i];
+        if (line.kind() == Line::Section) {
+            header = static_cast<quint32>(i);
+            m_headers.push_back({line.hash, header});
+        } else if (line.kind() == Line::Key && header != kNoHeader) {
+            m_keys.push_back({header, line.hash, static_cast<quint32>(i)});
+        }
+    }
+    std::sort(m_headers.begin(), m_headers.end(), [](const HeaderEntry& a, const HeaderEntry& b) {
+        return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+    });
+    std::sort(m_keys.begin(), m_keys.end(), [](const KeyEntry& a, const KeyEntry& b) {
+        if (a.header != b.header)
+            return a.header < b.header;
+        return a.hash != b.hash ? a.hash < b.hash : a.line < b.line;
+    });
+    m_indexed = true;
+}
+
+// Reads look up the indexes. While a save is being written the lines move
+// with every write, and the few lookups of the writes go through the lines
+// themselves, by their hashes.
+long IniFile::findSection(const QString& folded) {
+    const quint32 hash = NameHash::of(folded);
+    if (!m_indexed && !m_out)
+        buildIndex();
+    if (m_indexed) {
+        auto it = std::lower_bound(m_headers.begin(), m_headers.end(), hash,
+                                   [](const HeaderEntry& e, quint32 h) { return e.hash < h; });
+        for (; it != m_headers.end() && it->hash == hash; ++it)
+            if (nameOf(m_lines[it->line]) == folded)
+                return static_cast<long>(it->line);
+        return -1;
+    }
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
+        if (line.kind() == Line::Section && line.hash == hash && nameOf(line) == folded)
             return static_cast<long>(i);
     }
     return -1;
 }
 
-long IniFile::findKey(long header, const QString& folded) const {
+long IniFile::findKey(long header, const QString& folded) {
+    const quint32 hash = NameHash::of(folded);
+    if (m_indexed) {
+        const quint32 h = static_cast<quint32>(header);
+        auto it = std::lower_bound(m_keys.begin(), m_keys.end(), std::make_pair(h, hash),
+                                   [](const KeyEntry& e, const std::pair<quint32, quint32>& k) {
+                                       return e.header != k.first ? e.header < k.first
+                                                                  : e.hash < k.second;
+                                   });
+        for (; it != m_keys.end() && it->header == h && it->hash == hash; ++it)
+            if (nameOf(m_lines[it->line]) == folded)
+                return static_cast<long>(it->line);
+        return -1;
+    }
     for (size_t i = static_cast<size_t>(header) + 1; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == Line::Section)
+        const Line& line = m_lines[i];
+        if (line.kind() == Line::Section)
             break;
-        if (m_lines[i].kind == Line::Key && m_lines[i].name == folded)
+        if (line.kind() == Line::Key && line.hash == hash && nameOf(line) == folded)
             return static_cast<long>(i);
     }
     return -1;
@@ -207,7 +387,7 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     const long at = findKey(header, key.toCaseFolded());
     if (at < 0)
         return def;
-    return m_lines[static_cast<size_t>(at)].value.left(kMaxValueLength);
+    return valueOf(m_lines[static_cast<size_t>(at)]).left(kMaxValueLength);
 }
 
 bool IniFile::parseInteger(const QString& text, int* value) {
@@ -274,35 +454,34 @@ void IniFile::beginWrite() {
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
     beginWrite();
-    Line entry;
-    entry.kind = Line::Key;
-    entry.name = key.toCaseFolded();
-    entry.value = singleLine(value);
-    entry.raw = m_codec->encode(key) + '=' + m_codec->encode(entry.value);
+    Written written{key.toCaseFolded(), singleLine(value)};
+    const QByteArray raw = m_codec->encode(key) + '=' + m_codec->encode(written.value);
+    const QString name = written.name;
 
     const long header = findSection(section.toCaseFolded());
     if (header < 0) {
-        Line head;
-        head.kind = Line::Section;
-        head.name = section.toCaseFolded();
-        head.raw = '[' + m_codec->encode(section) + ']';
-        m_lines.push_back(std::move(head));
-        m_lines.push_back(std::move(entry));
+        m_lines.push_back(appendLine(Line::Section, '[' + m_codec->encode(section) + ']',
+                                     Written{section.toCaseFolded(), QString()}));
+        m_lines.push_back(appendLine(Line::Key, raw, std::move(written)));
         return;
     }
-    const long at = findKey(header, entry.name);
+    const Line entry = appendLine(Line::Key, raw, std::move(written));
+    const long at = findKey(header, name);
     if (at >= 0) {
-        m_lines[static_cast<size_t>(at)] = std::move(entry);
+        Line& old = m_lines[static_cast<size_t>(at)];
+        if (!fromFile(old))
+            m_written.erase(old.start);
+        old = entry;
         return;
     }
     // After the section's last key, so blank lines or comments that separate
     // it from the next section stay where they are.
     size_t insertAt = static_cast<size_t>(header) + 1;
-    for (size_t i = insertAt; i < m_lines.size() && m_lines[i].kind != Line::Section; ++i) {
-        if (m_lines[i].kind == Line::Key)
+    for (size_t i = insertAt; i < m_lines.size() && m_lines[i].kind() != Line::Section; ++i) {
+        if (m_lines[i].kind() == Line::Key)
             insertAt = i + 1;
     }
-    m_lines.insert(m_lines.begin() + static_cast<long>(insertAt), std::move(entry));
+    m_lines.insert(m_lines.begin() + static_cast<long>(insertAt), entry);
 }
 
 void IniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -317,8 +496,25 @@ void IniFile::commit() {
     if (!m_out)
         return;
     QByteArray content;
+    content.reserve(m_bytes.size() + 2 * static_cast<qsizetype>(m_lines.size()));
     for (const Line& line : m_lines) {
-        content += line.raw;
+        const QByteArray raw = bytesOf(line);
+        // A line of a UTF-8 file goes back in Windows-1251, like every file
+        // the program writes; one that is no UTF-8 text stays as it was.
+        QString text;
+        bool ascii = true;
+        for (const char c : raw)
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        if (m_utf8 && fromFile(line) && !ascii && !raw.contains('\0')) {
+            QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            text = fromUtf8(raw);
+            if (!fromUtf8.hasError()) {
+                content += m_codec->encode(text);
+                content += "\r\n";
+                continue;
+            }
+        }
+        content += raw;
         content += "\r\n";
     }
     // The next load would look at only part of a larger file, and refuse to

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 class QSaveFile;
@@ -71,29 +72,65 @@ public:
     static bool parseInteger(const QString& text, int* value);
 
 private:
+    // The file is kept as its bytes; a line is a range of them. Lines that a
+    // write adds or replaces have their bytes appended after the file's.
+    // Section and key lines carry the hash of their case-folded name; names
+    // and values are decoded only when a lookup reaches them.
     struct Line {
-        enum Kind { Other, Section, Key };
-        QByteArray raw; // the bytes of the line, without its end
-        Kind kind = Other;
-        QString name;  // section or key name, case-folded
+        enum Kind : quint32 { Other, Section, Key };
+        quint32 start = 0;
+        quint32 sizeAndKind = 0; // size in the low 30 bits, the kind above
+        quint32 hash = 0;        // of the folded name of a section or key line
+
+        quint32 size() const { return sizeAndKind & kSizeMask; }
+        Kind kind() const { return Kind(sizeAndKind >> 30); }
+    };
+    static constexpr quint32 kSizeMask = (1u << 30) - 1;
+    // What a write gave a line, as it gave it.
+    struct Written {
+        QString name;  // folded
         QString value; // of a key line
+    };
+    // The lookup indexes, sorted: headers by (hash, line); keys by
+    // (header, hash, line), a key under the header of its section.
+    struct HeaderEntry {
+        quint32 hash, line;
+    };
+    struct KeyEntry {
+        quint32 header, hash, line;
     };
 
     void load();
     void beginWrite();
     [[noreturn]] void throwWriteError() const;
-    // `utf8`: the file began with a UTF-8 byte-order mark.
-    Line parseLine(const QByteArray& raw, bool utf8);
+    // The kind and name hash of the bytes of a line read from the file.
+    Line classify(quint32 start, quint32 size);
+    // The text of a line read from the file, as the reader sees it; false for
+    // a line that nothing reads (a NUL, or bytes that are no text).
+    bool decodeLine(const Line& line, QString* text);
+    QByteArray bytesOf(const Line& line) const;
+    bool fromFile(const Line& line) const { return line.start < m_fileBytes; }
+    QString nameOf(const Line& line);
+    QString valueOf(const Line& line);
+    Line appendLine(Line::Kind kind, const QByteArray& bytes, Written written);
+    void buildIndex();
     // Index of the first header of `section`, or -1.
-    long findSection(const QString& folded) const;
+    long findSection(const QString& folded);
     // Index of `key` in the section whose header is at `header`, or -1.
-    long findKey(long header, const QString& folded) const;
+    long findKey(long header, const QString& folded);
 
     QString m_path;
     bool m_loaded = false;
     bool m_unreadable = false; // exists but is no regular file or could not be read
     bool m_truncated = false;  // longer than kMaxFileBytes
+    bool m_utf8 = false;       // the file began with a UTF-8 byte-order mark
+    QByteArray m_bytes;        // the file's lines, then those written
+    quint32 m_fileBytes = 0;   // of m_bytes, those read from the file
     std::vector<Line> m_lines;
+    std::unordered_map<quint32, Written> m_written; // by the line's start
+    bool m_indexed = false;
+    std::vector<HeaderEntry> m_headers;
+    std::vector<KeyEntry> m_keys;
     std::unique_ptr<Cp1251Codec> m_codec;
     std::unique_ptr<QSaveFile> m_out;
 };
