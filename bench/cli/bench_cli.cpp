@@ -6,6 +6,24 @@
 // and then one process for each of the first kProcessCases of them (spawning
 // 100,000 processes would take minutes); "speedup" is the time per case of
 // the second over that of the first, both measured in the same iteration.
+//
+// BM_SingleBatchVsBaselines runs the same single-layer batch file through
+// tarvelo-calc --batch --csv, through the plain C program single_plain.c and
+// through the Python script single_batch.py beside this file, in turn in each
+// iteration: "vs_c" is tarvelo-calc's time over the C program's, "python_vs"
+// the script's over tarvelo-calc's.
+//
+// BM_TurnsCaseVsSearch runs turns cases in this process, alternating in each
+// iteration between the batch path (the line split into words and read as a
+// case, the page run on a reused outcome, its CSV record written) and the
+// search alone with the parsing of its inputs; "vs_search" is the first's
+// time over the second's.
+#include "case.h"
+#include "numbers.h"
+#include "output.h"
+#include "run.h"
+#include "turns_search.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -79,10 +97,10 @@ struct Run {
     double seconds;
 };
 
-// Runs tarvelo-calc with `args`, standard input from `input` (or /dev/null),
+// Runs `program` with `args`, standard input from `input` (or /dev/null),
 // standard output to /dev/null.
-Run Spawn(const std::vector<std::string>& args, const char* input) {
-    std::vector<char*> argv{const_cast<char*>(TARVELO_CALC)};
+Run SpawnProgram(const char* program, const std::vector<std::string>& args, const char* input) {
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -93,7 +111,7 @@ Run Spawn(const std::vector<std::string>& args, const char* input) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid;
-    if (posix_spawn(&pid, TARVELO_CALC, &actions, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) != 0)
         throw std::runtime_error("posix_spawn");
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
@@ -103,8 +121,12 @@ Run Spawn(const std::vector<std::string>& args, const char* input) {
     // A case may end in any of its statuses (a random coil can lie outside
     // every formula); a usage error or a crash means the benchmark is wrong.
     if (!WIFEXITED(status) || WEXITSTATUS(status) >= 64)
-        throw std::runtime_error("tarvelo-calc failed");
+        throw std::runtime_error(std::string(program) + " failed");
     return {seconds};
+}
+
+Run Spawn(const std::vector<std::string>& args, const char* input) {
+    return SpawnProgram(TARVELO_CALC, args, input);
 }
 
 void BM_BatchVsProcessPerCase(benchmark::State& state, Kind kind) {
@@ -198,6 +220,116 @@ BENCHMARK_CAPTURE(BM_SolveProcess, inductance_thickness_by_the_model,
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+
+void BM_SingleBatchVsBaselines(benchmark::State& state) {
+    std::vector<std::vector<std::string>> none;
+    const std::string file = WriteBatchFile(Single, kBatchCases, 0, none);
+    double calc = 0, plain = 0, python = 0;
+    for (auto _ : state) {
+        try {
+            const Run a = Spawn({"--batch", "--csv"}, file.c_str());
+            const Run b = SpawnProgram(SINGLE_PLAIN, {}, file.c_str());
+            const Run c = SpawnProgram(PYTHON, {SINGLE_BATCH_PY}, file.c_str());
+            state.SetIterationTime(a.seconds);
+            calc += a.seconds;
+            plain += b.seconds;
+            python += c.seconds;
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    std::remove(file.c_str());
+    if (state.error_occurred())
+        return;
+    const double n = double(state.iterations()) * double(kBatchCases);
+    state.counters["us_per_case"] = calc * 1e6 / n;
+    state.counters["c_us_per_case"] = plain * 1e6 / n;
+    state.counters["python_us_per_case"] = python * 1e6 / n;
+    state.counters["vs_c"] = calc / plain;
+    state.counters["python_vs"] = python / calc;
+}
+BENCHMARK(BM_SingleBatchVsBaselines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Turns cases of the batch file's kind, in memory.
+std::vector<std::string> TurnsLines(std::size_t n) {
+    std::mt19937_64 random(20261221);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < n; ++i) {
+        char buf[64];
+        const double microhenry =
+            std::pow(1e5, std::uniform_real_distribution<double>(0, 1)(random));
+        std::snprintf(buf, sizeof buf, "turns VitLEdit=%.6g", microhenry);
+        lines.emplace_back(buf);
+    }
+    return lines;
+}
+
+// What the search needs of a turns line, read as the page reads it: the
+// required inductance from the line, the other inputs at their start texts,
+// scaled and kept as doubles.
+calc::TurnsInputs ParseTurnsInputs(std::string_view line) {
+    const std::string_view text = line.substr(line.find('=') + 1);
+    const auto field = [](std::string_view t, long double factor) {
+        return double(calc::ParseNumber(t, '.') * factor);
+    };
+    const double a = field("18", 0.001L), d2 = field("36", 0.001L);
+    const double diam = field("1", 0.001L), iso = field("0", 0.001L), plotn = field("1", 1);
+    const double step = double((long double)(double((long double)iso * 2 + diam)) * plotn);
+    return {a, step, d2, field(text, 0.000001L)};
+}
+
+void BM_TurnsCaseVsSearch(benchmark::State& state) {
+    const std::vector<std::string> lines = TurnsLines(20000);
+    std::string out;
+    const auto writer = cli::MakeCsvWriter(out, true, {calc::FindPage("turns")}, false);
+    cli::Outcome outcome;
+    cli::CaseRequest request;
+    std::vector<std::string> words;
+    double batch = 0, search = 0;
+    std::size_t found = 0;
+    const auto seconds = [](auto&& run) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto runBatch = [&] {
+        long line = 0;
+        for (const std::string& text : lines) {
+            cli::SplitWords(text, words);
+            cli::ParseCase(words, '.', request);
+            cli::RunCase(*request.page, request.attenuation, request.fields, '.', outcome);
+            writer->write({++line, &outcome});
+            if (out.size() >= (1u << 16))
+                out.clear();
+        }
+    };
+    const auto runSearch = [&] {
+        for (const std::string& text : lines)
+            found += calc::FindTurns(ParseTurnsInputs(text)).end == calc::TurnsEnd::Found;
+    };
+    bool batchFirst = true; // the two take turns at going first
+    for (auto _ : state) {
+        double b, s;
+        if (batchFirst) {
+            b = seconds(runBatch);
+            s = seconds(runSearch);
+        } else {
+            s = seconds(runSearch);
+            b = seconds(runBatch);
+        }
+        batchFirst = !batchFirst;
+        batch += b;
+        search += s;
+        state.SetIterationTime(b);
+    }
+    benchmark::DoNotOptimize(found);
+    const double n = double(state.iterations()) * double(lines.size());
+    state.counters["us_per_case"] = batch * 1e6 / n;
+    state.counters["search_us_per_case"] = search * 1e6 / n;
+    state.counters["vs_search"] = batch / search;
+}
+BENCHMARK(BM_TurnsCaseVsSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The peak memory of a batch of 10,000 to 1,000,000 single-layer cases: the
 // records are streamed, so it must not grow with the count. The cases go in

@@ -5,6 +5,11 @@
 // file, with a saved file of the start texts, and with the same file asking
 // "Витки" for 1e20 µH (which the stepwise search took a quarter of an hour
 // for); the program is copied beside each file, as it reads its own.
+//
+// BM_StartWithLargestSettingsFile starts, in turn in each iteration, the
+// program with the saved file of the start texts and with that file grown
+// to the largest size read (one-character lines after it up to 1 MiB), and
+// gives the second start's time and peak memory over the first's.
 #include <benchmark/benchmark.h>
 
 #include <csignal>
@@ -15,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -62,8 +68,21 @@ void RemoveProgram(const std::string& program) {
     rmdir(program.substr(0, program.rfind('/')).c_str());
 }
 
+struct Start {
+    double seconds;
+    long peakKiB; // -1: the program did not start and end cleanly
+};
+
+// Runs the program once; returns its time and peak RSS.
+Start TimedRun(const std::string& path);
+
 // Runs the program once; returns its peak RSS in KiB, or -1 on failure.
 long RunOnce(const std::string& path) {
+    return TimedRun(path).peakKiB;
+}
+
+Start TimedRun(const std::string& path) {
+    const auto begin = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -74,12 +93,13 @@ long RunOnce(const std::string& path) {
         _exit(127);
     }
     if (pid < 0)
-        return -1;
+        return {0, -1};
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss;
+        return {0, -1};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(),
+            usage.ru_maxrss};
 }
 
 void BM_StartUpToTurnsResults(benchmark::State& state) {
@@ -99,6 +119,43 @@ void BM_StartUpToTurnsResults(benchmark::State& state) {
     state.counters["peak_rss_MB"] = double(peak) / 1024.0;
     state.SetLabel(names[state.range(0)]);
 }
+void BM_StartWithLargestSettingsFile(benchmark::State& state) {
+    const std::string saved = SettingsFile("5100");
+    std::string largest = saved;
+    while (largest.size() + 3 <= 1024 * 1024)
+        largest += "x\r\n";
+    const std::string small = ProgramWith(saved), large = ProgramWith(largest);
+    double smallSeconds = 0, largeSeconds = 0;
+    long smallPeak = 0, largePeak = 0;
+    for (auto _ : state) {
+        const Start a = small.empty() ? Start{0, -1} : TimedRun(small);
+        const Start b = large.empty() ? Start{0, -1} : TimedRun(large);
+        if (a.peakKiB < 0 || b.peakKiB < 0) {
+            state.SkipWithError("the program did not start and end cleanly");
+            break;
+        }
+        state.SetIterationTime(b.seconds);
+        smallSeconds += a.seconds;
+        largeSeconds += b.seconds;
+        smallPeak = std::max(smallPeak, a.peakKiB);
+        largePeak = std::max(largePeak, b.peakKiB);
+    }
+    RemoveProgram(small);
+    RemoveProgram(large);
+    if (state.error_occurred())
+        return;
+    state.counters["time_ratio"] = largeSeconds / smallSeconds;
+    state.counters["peak_ratio"] = double(largePeak) / double(smallPeak);
+    state.counters["peak_rss_MB"] = double(largePeak) / 1024.0;
+    state.counters["saved_peak_rss_MB"] = double(smallPeak) / 1024.0;
+    state.SetLabel(std::to_string(largest.size()) + " bytes against " +
+                   std::to_string(saved.size()));
+}
+BENCHMARK(BM_StartWithLargestSettingsFile)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+
 BENCHMARK(BM_StartUpToTurnsResults)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
