@@ -109,6 +109,15 @@ private slots:
         QTest::newRow("first of two sections") << QByteArray("[S]\r\nk=1\r\n[s]\r\nk=2\r\n") << "S"
                                                << "k"
                                                << "1";
+        // "kahjxa" and "k6z6bb" share the hash of the reader's index.
+        QTest::newRow("sections whose names share a hash")
+            << QByteArray("[kahjxa]\r\nk=1\r\n[k6z6bb]\r\nk=2\r\n") << "K6Z6BB"
+            << "k"
+            << "2";
+        QTest::newRow("keys whose names share a hash")
+            << QByteArray("[S]\r\nkahjxa=1\r\nk6z6bb=2\r\n") << "S"
+            << "k6z6bB"
+            << "2";
         QTest::newRow("comment line") << QByteArray("[S]\r\n;k=1\r\nk=2\r\n") << "S"
                                       << "k"
                                       << "2";
@@ -156,6 +165,33 @@ private slots:
         writeAll(path_, file);
         IniFile ini(path_);
         QCOMPARE(ini.ReadString(section, key, QStringLiteral("dflt")), expected);
+    }
+
+    // A file of many sections: each key is found in its own section, the
+    // first of two sections of one name wins, and a save changes only the
+    // line written.
+    void manySections() {
+        QByteArray file;
+        for (int i = 0; i < 3000; ++i)
+            file += "[Edit" + QByteArray::number(i) + "]\r\nText=" + QByteArray::number(i) +
+                    "\r\nTop=" + QByteArray::number(-i) + "\r\n";
+        file += "[EDIT7]\r\nText=later\r\n";
+        writeAll(path_, file);
+        {
+            IniFile ini(path_);
+            for (int i = 0; i < 3000; i += 7) {
+                QCOMPARE(ini.ReadString("edit" + QString::number(i), "TEXT", "d"),
+                         QString::number(i));
+                QCOMPARE(ini.ReadInteger("Edit" + QString::number(i), "Top", 1), -i);
+            }
+            QCOMPARE(ini.ReadString("Edit3000", "Text", "d"), QStringLiteral("d"));
+            QCOMPARE(ini.ReadString("Edit12", "Left", "d"), QStringLiteral("d"));
+            ini.WriteString("Edit1500", "Text", "new");
+            ini.commit();
+        }
+        QByteArray expected = file;
+        expected.replace("[Edit1500]\r\nText=1500\r\n", "[Edit1500]\r\nText=new\r\n");
+        QCOMPARE(readAll(path_), expected);
     }
 
     void missingFileGivesDefaultsAndIsNotCreated() {
