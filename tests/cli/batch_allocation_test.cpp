@@ -86,7 +86,8 @@ TEST_P(BatchAllocations, AreThoseOfTheCalculationAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BatchAllocations,
-    ::testing::Values(Line{"single OdnVitEdit=12.0000000001 OdnDiamEdit=8 OdnLengthEdit=15.5", false},
+    ::testing::Values(Line{"single OdnVitEdit=12.0000000001 OdnDiamEdit=8 OdnLengthEdit=15.5",
+                           false},
                       Line{"single OdnVitEdit=12 OdnDiamEdit=8 OdnLengthEdit=15.5", true},
                       Line{"turns VitLEdit=100 VitAEdit=10 VitDiamEdit=0.5 VitD2Edit=10", false},
                       Line{"former --attenuation LInEdit=200 REdit=50", true},
