@@ -44,7 +44,7 @@ public:
     // and refused for writing, so a huge file neither hangs the program nor
     // gets cut short by a save. Nor is a file larger than this ever written.
     // A settings file takes about a kilobyte; a mebibyte of one-character
-    // lines still loads in well under 100 MB.
+    // lines is held in its own bytes and twelve more a line.
     static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
     // Only records the path; no file is touched. An empty path is refused.
