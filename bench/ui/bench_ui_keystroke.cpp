@@ -5,7 +5,7 @@
 // writes its labels. Each iteration types a digit at the end of the edit's
 // text and takes it back with Backspace, so the page computes the same two
 // cases throughout; the time given is per keystroke.
-#include "main.h"
+#include "main_window.h"
 #include "shown_window_main.h"
 
 #include <benchmark/benchmark.h>
