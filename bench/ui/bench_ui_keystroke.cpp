@@ -8,6 +8,8 @@
 #include "main_window.h"
 #include "shown_window_main.h"
 
+#include "pages.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,19 +17,22 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace {
 
-struct Page {
-    const char* name;
-    const char* edit;
-    const char* label; // one that the edit's value changes
-};
-const Page kPages[] = {{"former", "LInEdit", "WLabel"},
-                       {"turns", "VitLEdit", "WitLabel"},
-                       {"inductance", "AEdit", "LiLabel"},
-                       {"single", "OdnVitEdit", "IndOdnosl"}};
+// Each page of the catalogue, by its index: typed into its first edit, read
+// from its first result label, which that edit's value changes.
+const calc::PageInfo& PageAt(benchmark::State& state) {
+    return calc::Pages()[std::size_t(state.range(0))];
+}
+const int kLastPage = int(calc::Pages().size()) - 1;
+
+QString Name(std::string_view name) {
+    return QString::fromUtf8(name.data(), int(name.size()));
+}
 
 void Type(QLineEdit* edit, Qt::Key key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
@@ -37,9 +42,10 @@ void Type(QLineEdit* edit, Qt::Key key, const QString& text) {
 }
 
 void BM_KeystrokeToLabel(benchmark::State& state) {
-    const Page& page = kPages[state.range(0)];
-    auto* edit = MainForm->findChild<QLineEdit*>(QString::fromLatin1(page.edit));
-    auto* label = MainForm->findChild<QLabel*>(QString::fromLatin1(page.label));
+    const calc::PageInfo& page = PageAt(state);
+    const std::string_view editName = page.fields.front().name;
+    auto* edit = MainForm->findChild<QLineEdit*>(Name(editName));
+    auto* label = MainForm->findChild<QLabel*>(Name(page.results.front().name));
     if (!edit || !label) {
         state.SkipWithError("no such edit or label");
         return;
@@ -65,9 +71,10 @@ void BM_KeystrokeToLabel(benchmark::State& state) {
     state.counters["us_per_keystroke"] = benchmark::Counter(
         2.0 * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
         benchmark::Counter::kIs1000);
-    state.SetLabel(std::string(page.name) + " " + page.edit + ": " + typedLabel.toStdString());
+    state.SetLabel(std::string(page.id) + " " + std::string(editName) + ": " +
+                   typedLabel.toStdString());
 }
-BENCHMARK(BM_KeystrokeToLabel)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeToLabel)->DenseRange(0, kLastPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
