@@ -104,14 +104,14 @@ std::string ReadFieldWords(const std::vector<std::string>& words, CaseRequest& r
                            std::size_t& used) {
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word == "--attenuation") {
+        if (word.size() >= 2 && word[0] == '-' && word[1] == '-') {
+            if (word != "--attenuation")
+                return "unknown option '" + word + "'";
             if (request.page->id != "former")
                 return "--attenuation belongs to the former page";
             request.attenuation = true;
             continue;
         }
-        if (word.rfind("--", 0) == 0)
-            return "unknown option '" + word + "'";
         const std::size_t eq = word.find('=');
         if (eq == std::string::npos)
             return "expected FIELD=TEXT, got '" + word + "'";

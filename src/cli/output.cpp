@@ -299,32 +299,45 @@ public:
         out += StatusName(o.status);
         out += ',';
         CsvField(out, o.message);
-        const std::vector<std::size_t>& inputAt = columnsOf(o);
-        for (const std::size_t at : inputAt) {
-            out += ',';
-            if (at != kNone)
-                CsvField(out, o.inputs[at].second);
+        // Each column begins with a comma; those of empty columns go out
+        // together, before the next column that holds something.
+        std::size_t commas = 0;
+        for (const std::size_t at : columnsOf(o)) {
+            ++commas;
+            if (at == kNone)
+                continue;
+            out.append(commas, ',');
+            commas = 0;
+            CsvField(out, o.inputs[at].second);
         }
         const bool results = o.page && HasResults(o.status);
         for (const std::size_t at : m_labelAt) {
-            out += ',';
+            ++commas;
             if (!results || at == calc::MemoryPage::npos)
                 continue;
-            if (const std::optional<long double> v = o.memory.valueAt(at))
+            if (const std::optional<long double> v = o.memory.valueAt(at)) {
+                out.append(commas, ',');
+                commas = 0;
                 AppendNumber(out, *v);
+            }
         }
         if (m_reference) {
             for (const std::optional<long double>& v :
                  {o.referenceMicrohenry, o.deviationPercent, o.referenceTurns}) {
-                out += ',';
-                if (v)
+                ++commas;
+                if (v) {
+                    out.append(commas, ',');
+                    commas = 0;
                     AppendNumber(out, *v);
+                }
             }
         }
         if (m_solved) {
-            out += ',';
+            out.append(commas + 1, ',');
+            commas = 0;
             CsvField(out, o.solved);
         }
+        out.append(commas, ',');
         out += '\n';
     }
 
