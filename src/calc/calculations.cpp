@@ -73,14 +73,16 @@ void ShowResults(CoilPage& page, const PageInfo& info,
         throw std::logic_error("the page " + std::string(info.id) + " writes " +
                                std::to_string(info.results.size()) + " labels");
     const char separator = page.decimalSeparator();
+    // One buffer for the captions of all the labels: the page copies each.
+    std::string caption;
+    caption.reserve(64);
     auto label = info.results.begin();
     for (const std::optional<ld>& value : values) {
         if (!value) {
-            page.setResult(label->name, std::string(label->prefix), std::nullopt);
+            caption.assign(label->prefix);
+            page.setResult(label->name, caption, std::nullopt);
         } else {
-            std::string caption;
-            caption.reserve(64);
-            caption += label->prefix;
+            caption.assign(label->prefix);
             caption += FormatResult(*value, label->decimals, separator);
             caption += label->suffix;
             page.setResult(label->name, caption,

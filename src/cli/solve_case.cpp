@@ -78,6 +78,10 @@ std::string TakeSolveWords(std::vector<std::string>& words, SolveRequest& solve)
     bool field = false, target = false;
     for (std::size_t i = 0; i < words.size();) {
         const std::string& word = words[i];
+        if (word.compare(0, 2, "--") != 0) {
+            ++i; // neither option: a page or a field
+            continue;
+        }
         std::string why, value;
         if (word == "--solve" || word.rfind("--solve=", 0) == 0) {
             if (field)
