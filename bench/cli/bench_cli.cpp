@@ -11,13 +11,13 @@
 // tarvelo-calc --batch --csv, through the plain C program single_plain.c and
 // through the Python script single_batch.py beside this file, in turn in each
 // iteration: "vs_c" is tarvelo-calc's time over the C program's, "python_vs"
-// the script's over tarvelo-calc's.
+// the script's over tarvelo-calc's, each the median of the iterations' ratios.
 //
 // BM_TurnsCaseVsSearch runs turns cases in this process, alternating in each
 // iteration between the batch path (the line split into words and read as a
 // case, the page run on a reused outcome, its CSV record written) and the
 // search alone with the parsing of its inputs; "vs_search" is the first's
-// time over the second's.
+// time over the second's, the median of the iterations' ratios.
 #include "case.h"
 #include "numbers.h"
 #include "output.h"
@@ -96,6 +96,12 @@ std::string WriteBatchFile(Kind kind, std::size_t n, std::size_t keep,
 struct Run {
     double seconds;
 };
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // Runs `program` with `args`, standard input from `input` (or /dev/null),
 // standard output to /dev/null.
@@ -188,14 +194,10 @@ void BM_SolveProcess(benchmark::State& state, std::vector<std::string> solve,
     }
     if (state.error_occurred())
         return;
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    state.counters["solve_ms"] = median(a) * 1e3;
-    state.counters["plain_ms"] = median(b) * 1e3;
-    state.counters["extra_ms"] = median(extra) * 1e3;
-    state.counters["ratio"] = median(a) / median(b);
+    state.counters["solve_ms"] = Median(a) * 1e3;
+    state.counters["plain_ms"] = Median(b) * 1e3;
+    state.counters["extra_ms"] = Median(extra) * 1e3;
+    state.counters["ratio"] = Median(a) / Median(b);
 }
 BENCHMARK_CAPTURE(BM_SolveProcess, single_turns,
                   {"single", "--solve", "OdnVitEdit", "--for", "IndOdnosl=100", "OdnDiamEdit=30",
@@ -225,6 +227,7 @@ void BM_SingleBatchVsBaselines(benchmark::State& state) {
     std::vector<std::vector<std::string>> none;
     const std::string file = WriteBatchFile(Single, kBatchCases, 0, none);
     double calc = 0, plain = 0, python = 0;
+    std::vector<double> vsC, pythonVs;
     for (auto _ : state) {
         try {
             const Run a = Spawn({"--batch", "--csv"}, file.c_str());
@@ -234,6 +237,8 @@ void BM_SingleBatchVsBaselines(benchmark::State& state) {
             calc += a.seconds;
             plain += b.seconds;
             python += c.seconds;
+            vsC.push_back(a.seconds / b.seconds);
+            pythonVs.push_back(c.seconds / a.seconds);
         } catch (const std::exception& e) {
             state.SkipWithError(e.what());
             break;
@@ -246,10 +251,10 @@ void BM_SingleBatchVsBaselines(benchmark::State& state) {
     state.counters["us_per_case"] = calc * 1e6 / n;
     state.counters["c_us_per_case"] = plain * 1e6 / n;
     state.counters["python_us_per_case"] = python * 1e6 / n;
-    state.counters["vs_c"] = calc / plain;
-    state.counters["python_vs"] = python / calc;
+    state.counters["vs_c"] = Median(vsC);
+    state.counters["python_vs"] = Median(pythonVs);
 }
-BENCHMARK(BM_SingleBatchVsBaselines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SingleBatchVsBaselines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 
 // Turns cases of the batch file's kind, in memory.
 std::vector<std::string> TurnsLines(std::size_t n) {
@@ -309,6 +314,7 @@ void BM_TurnsCaseVsSearch(benchmark::State& state) {
             found += calc::FindTurns(ParseTurnsInputs(text)).end == calc::TurnsEnd::Found;
     };
     bool batchFirst = true; // the two take turns at going first
+    std::vector<double> ratios;
     for (auto _ : state) {
         double b, s;
         if (batchFirst) {
@@ -321,15 +327,18 @@ void BM_TurnsCaseVsSearch(benchmark::State& state) {
         batchFirst = !batchFirst;
         batch += b;
         search += s;
+        ratios.push_back(b / s);
         state.SetIterationTime(b);
     }
     benchmark::DoNotOptimize(found);
     const double n = double(state.iterations()) * double(lines.size());
     state.counters["us_per_case"] = batch * 1e6 / n;
     state.counters["search_us_per_case"] = search * 1e6 / n;
-    state.counters["vs_search"] = batch / search;
+    // The median of the iterations' ratios: a pair disturbed by the rest of
+    // the machine moves it less than it moves the sums.
+    state.counters["vs_search"] = Median(ratios);
 }
-BENCHMARK(BM_TurnsCaseVsSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TurnsCaseVsSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The peak memory of a batch of 10,000 to 1,000,000 single-layer cases: the
 // records are streamed, so it must not grow with the count. The cases go in
