@@ -31,6 +31,10 @@ inline constexpr int kMaxIntegerDigits = 5;
 // point.
 std::string FormatResult(long double value, int decimals, char separator);
 
+// The value in printf's %g form with `digits` significant digits, its point
+// written as the separator.
+std::string GeneralText(long double value, int digits, char separator);
+
 // Every '.' and ',' replaced by the separator; everything else unchanged.
 std::string ChangeSeparator(std::string text, char separator);
 

@@ -503,12 +503,7 @@ std::string_view TurnsWord(std::string_view count) {
 }
 
 std::string ExactTurnsText(long double requiredMicrohenry, double turns, char separator) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10Lg", requiredMicrohenry);
-    std::string required = buffer;
-    for (char& c : required)
-        if (c == '.')
-            c = separator;
+    const std::string required = GeneralText(requiredMicrohenry, 10, separator);
     const std::string count = FormatResult(turns, 2, separator);
     return "Для " + required + " мкГн по точной модели: " + count + " " +
            std::string(TurnsWord(count));

@@ -3,7 +3,6 @@
 #include "numbers.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace cli {
 
@@ -75,13 +74,7 @@ std::string ParseSweep(const std::string& name, const std::string& text, char se
 
 std::string Sweep::text(std::size_t i, char separator) const {
     const long double v = geometric ? from * std::pow(step, (long double)i) : from + step * i;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15Lg", v);
-    std::string t = buf;
-    for (char& c : t)
-        if (c == '.')
-            c = separator;
-    return t;
+    return calc::GeneralText(v, 15, separator);
 }
 
 namespace {
