@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the reference model's tables at high precision, for its tests
+  python3-mpmath
   clang clang-format-14 libclang-rt-14-dev
   # running and testing the window
   qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core

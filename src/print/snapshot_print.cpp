@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPixmap>
@@ -187,7 +188,10 @@ void PrintWindowSnapshot(QWidget* window, QPrinter& printer, int pageCount,
     // The range chosen in the dialog is not read: the command prints one page.
     if (!printer.isValid())
         throw std::runtime_error("Printer selected is not valid");
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    // Qt's own PDF output is replaced by a checked write; a printer's engine,
+    // or one given to the printer with QPrinter::setEngines, is painted on.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && printer.paintEngine() &&
+                        printer.paintEngine()->type() == QPaintEngine::Pdf;
     if (toFile && printer.outputFileName().isEmpty())
         throw std::runtime_error("No printer and no output file chosen");
     const std::string target =

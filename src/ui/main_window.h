@@ -148,7 +148,11 @@ public:
     // when empty); an empty path means there is none.
     std::function<QString()> helpDocument;
 
+    // The printer "Печать" uses, made at its first use; after a failed job
+    // a fresh one with the same choices takes its place. setPrinter puts
+    // another in place (a test's, whose device fails on demand).
     QPrinter& printer();
+    void setPrinter(std::unique_ptr<QPrinter> printer) { m_printer = std::move(printer); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -349,6 +349,27 @@ class Batch(unittest.TestCase):
         # no formula covers a length of exactly a third of the diameter
         self.assertEqual([x["status"] for x in recs], ["ok", "no-value", "ok", "ok"])
 
+    # The exit status is that of the whole sweep, never that of its last case.
+    LAST_NOT_OK = [
+        (["single", "OdnDiamEdit=3", "OdnLengthEdit=2:1:-0.5"], ["ok", "ok", "no-value"]),
+        (["single", "OdnVitEdit=2:0:-1"], ["ok", "ok", "rejected"]),
+        (["former", "PlotnEdit=1:0.5:-0.5"], ["ok", "density"]),
+        (["former", "IsoEdit=0:-0.5:-0.5"], ["ok", "error"]),
+    ]
+
+    def test_sweep_whose_last_case_is_not_ok_exits_0(self):
+        for args, statuses in self.LAST_NOT_OK:
+            for fmt in ("--json", "--csv"):
+                with self.subTest(args=args, format=fmt):
+                    r = run([fmt] + args)
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    if fmt == "--json":
+                        got = [x["status"] for x in records(r.stdout)]
+                    else:
+                        header, *rows = table(r.stdout)
+                        got = [row[header.index("status")] for row in rows]
+                    self.assertEqual(got, statuses)
+
 
 class WriteFailures(unittest.TestCase):
     """Output that cannot be written is never reported as success."""

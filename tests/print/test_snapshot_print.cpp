@@ -1,4 +1,5 @@
 #include "../file_size_limit.h"
+#include "failing_printer.h"
 #include "snapshot_print.h"
 
 #include <QApplication>
@@ -196,6 +197,9 @@ private slots:
     void printerErrorsThrow_data();
     void printerErrorsThrow();
     void pdfThatCannotBeWrittenIsReported();
+    void printerFaultsAreReported_data();
+    void printerFaultsAreReported();
+    void freshPrinterKeepsTheChoicesOfAFailedOne();
 
 private:
     std::unique_ptr<QMainWindow> m_window;
@@ -587,6 +591,87 @@ void TestSnapshotPrint::pdfThatCannotBeWrittenIsReported() {
     QVERIFY2(out.contains("\nPages:           1\n"), out.constData());
     QVERIFY2(RunTool("pdfimages", {"-list", healthy}, &out, &error), qPrintable(error));
     QVERIFY2(out.contains(" image "), out.constData());
+}
+
+void TestSnapshotPrint::printerFaultsAreReported_data() {
+    QTest::addColumn<test::PrinterFault>("fault");
+    QTest::addColumn<QString>("message"); // empty: printed
+    QTest::newRow("prints") << test::PrinterFault::None << QString();
+    QTest::newRow("job cannot start")
+        << test::PrinterFault::Begin << "The printer \"Fake\" could not start the print job";
+    QTest::newRow("job breaks off") << test::PrinterFault::End << "Printing to \"Fake\" failed";
+    QTest::newRow("printer left in its error state")
+        << test::PrinterFault::ErrorState << "Printing to \"Fake\" failed";
+}
+
+// A printer's own faults, as its engine reports them: each is thrown with
+// the printer's name, and a healthy printer gets the one picture, placed
+// on its printable area.
+void TestSnapshotPrint::printerFaultsAreReported() {
+    QFETCH(test::PrinterFault, fault);
+    QFETCH(QString, message);
+    test::FailingPrinter printer(fault);
+    const auto log = printer.device().log;
+    QList<QPrinter*> asked;
+    QString thrown;
+    try {
+        PrintWindowSnapshot(m_window.get(), printer, kPages, [&](QPrinter& chosen, QWidget*) {
+            asked << &chosen;
+            return true;
+        });
+    } catch (const std::runtime_error& e) {
+        thrown = QString::fromStdString(e.what());
+    }
+    QCOMPARE(asked, QList<QPrinter*>{&printer});
+    QCOMPARE(thrown, message);
+    QCOMPARE(log->jobs, fault == test::PrinterFault::Begin ? 0 : 1);
+    QCOMPARE(log->jobsEnded, message.isEmpty() ? 1 : 0);
+    if (fault == test::PrinterFault::Begin) {
+        QVERIFY(log->drawn.isEmpty());
+        return;
+    }
+    QCOMPARE(log->drawn.size(), 1);
+    const QSize frame = m_window->frameGeometry().size();
+    const QSize printable = printer.pageRect(QPrinter::DevicePixel).toRect().size();
+    const SnapshotPlacement place =
+        PlaceSnapshot(printable.width(), printable.height(), frame.width(), frame.height());
+    QVERIFY(place.width > 0);
+    QCOMPARE(log->drawn[0].target, QRectF(place.x, place.y, place.width, place.height));
+    QCOMPARE(log->drawn[0].source, QRectF(QPointF(0, 0), QSizeF(frame)));
+    QCOMPARE(log->drawn[0].picture, frame);
+}
+
+// What the user chose for a printer whose job failed goes over to the one
+// that replaces it, which starts out of the error state.
+void TestSnapshotPrint::freshPrinterKeepsTheChoicesOfAFailedOne() {
+    test::FailingPrinter broken(test::PrinterFault::End);
+    broken.setResolution(150);
+    const QPageLayout layout(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+                             QMarginsF(7, 9, 11, 13), QPageLayout::Millimeter);
+    QVERIFY(broken.setPageLayout(layout));
+    broken.setFullPage(true);
+    broken.setCopyCount(3);
+    broken.setCollateCopies(false);
+    broken.setColorMode(QPrinter::GrayScale);
+    broken.setDocName(QStringLiteral("Катушка"));
+    broken.setCreator(QStringLiteral("Tarvelo"));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             PrintWindowSnapshot(m_window.get(), broken, kPages,
+                                                 [](QPrinter&, QWidget*) { return true; }));
+    QCOMPARE(broken.printerState(), QPrinter::Error);
+
+    const std::unique_ptr<QPrinter> fresh = FreshPrinterLike(broken);
+    QVERIFY(fresh->printerState() != QPrinter::Error);
+    QCOMPARE(fresh->resolution(), 150);
+    QVERIFY2(fresh->pageLayout().isEquivalentTo(layout),
+             qPrintable(fresh->pageLayout().pageSize().name()));
+    QCOMPARE(fresh->pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(fresh->fullPage(), true);
+    QCOMPARE(fresh->copyCount(), 3);
+    QCOMPARE(fresh->collateCopies(), false);
+    QCOMPARE(fresh->colorMode(), QPrinter::GrayScale);
+    QCOMPARE(fresh->docName(), QStringLiteral("Катушка"));
+    QCOMPARE(fresh->creator(), QStringLiteral("Tarvelo"));
 }
 
 QTEST_MAIN(TestSnapshotPrint)

@@ -141,6 +141,24 @@ private slots:
             << QByteArray("\xEF\xBB\xBF[GroupBox2]\nCaption=\xd0\xa7\xd0\xb5\xd0\xb3\xd0\xbe?\n")
             << "GroupBox2"
             << "Caption" << QString::fromUtf8("Чего?");
+        // An editor may add the mark to a file that stays Windows-1251 text,
+        // or append Windows-1251 lines to a UTF-8 one: a line that is no
+        // UTF-8 is read as Windows-1251, not as replacement characters.
+        QTest::newRow("Windows-1251 line behind a byte-order mark")
+            << QByteArray(
+                   "\xEF\xBB\xBF[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8"
+                   "\xeb\xee\xf1\xfc:\r\n")
+            << "GroupBox10"
+            << "Caption" << QString::fromUtf8("Что получилось:");
+        QTest::newRow("Windows-1251 section name behind a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[\xd7]\r\nk=1\r\n") << QString::fromUtf8("Ч") << "k"
+            << "1";
+        QTest::newRow("Windows-1251 line after UTF-8 lines behind a mark")
+            << QByteArray("\xEF\xBB\xBF[S]\nu=\xd0\xa7\nw=\xd7\xe5\xe3\xee?\n") << "S"
+            << "w" << QString::fromUtf8("Чего?");
+        QTest::newRow("UTF-8 line after a Windows-1251 line behind a mark")
+            << QByteArray("\xEF\xBB\xBF[S]\nw=\xd7\xe5\xe3\xee?\nu=\xd0\xa7\n") << "S"
+            << "u" << QString::fromUtf8("Ч");
         QTest::newRow("no UTF-8 without the mark")
             << QByteArray("[GroupBox2]\nCaption=\xd0\xa7\n") << "GroupBox2"
             << "Caption" << QString::fromUtf8("Р§");
@@ -321,6 +339,10 @@ private slots:
         QTest::newRow("UTF-8 file with a mark comes back in Windows-1251 without it")
             << QByteArray("\xEF\xBB\xBF[S]\nText=old\n[\xd0\xa7]\nx=\xd0\xa7 \xe6\xbc\xa2\n")
             << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd7]\r\nx=\xd7 ?\r\n[Fresh]\r\nk=v\r\n");
+        QTest::newRow("Windows-1251 lines behind a mark come back as they were")
+            << QByteArray("\xEF\xBB\xBF[S]\nText=old\n[\xd7]\nx=\xd7\xe5\xe3\xee?\ny=\xd0\xa7\n")
+            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd7]\r\nx=\xd7\xe5\xe3\xee?\r\ny=\xd7\r\n"
+                          "[Fresh]\r\nk=v\r\n");
         QTest::newRow("junk lines kept byte for byte")
             << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=old\r\n\x00\x00\r\n")
             << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=new\r\nNew=n\r\n\x00\x00\r\n[Fresh]\r\nk="

@@ -5,6 +5,7 @@
 // blocking it.
 #include "../edit_menu_check.h"
 #include "../file_size_limit.h"
+#include "../print/failing_printer.h"
 #include "main_window.h"
 
 #include "about.h"
@@ -902,6 +903,62 @@ private slots:
         QVERIFY(bytes.trimmed().endsWith("%%EOF"));
         QCOMPARE(offered, (QStringList{QString(), full}));
         QCOMPARE(orientations.value(1), QPageLayout::Landscape);
+    }
+
+    // A printer whose job failed may stay failed (here it does): the error
+    // box says so, and the next print goes to a fresh printer that keeps
+    // the choices made in the dialog, not to the broken one.
+    void brokenPrinterIsReplacedKeepingTheChoices_data() {
+        QTest::addColumn<test::PrinterFault>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("job cannot start")
+            << test::PrinterFault::Begin << "The printer \"Fake\" could not start the print job.";
+        QTest::newRow("job breaks off")
+            << test::PrinterFault::End << "Printing to \"Fake\" failed.";
+        QTest::newRow("printer left in its error state")
+            << test::PrinterFault::ErrorState << "Printing to \"Fake\" failed.";
+    }
+    void brokenPrinterIsReplacedKeepingTheChoices() {
+        QFETCH(test::PrinterFault, fault);
+        QFETCH(QString, message);
+        showForm();
+        auto failing = std::make_unique<test::FailingPrinter>(fault);
+        const auto log = failing->device().log;
+        QPrinter* const broken = failing.get();
+        form->setPrinter(std::move(failing));
+        const QString next = dir->filePath(QStringLiteral("next.pdf"));
+        QList<QPrinter*> offered;
+        QList<int> copies;
+        tarvelo::ModalAnswers().print = [&](QPrinter& printer, QWidget*) {
+            offered << &printer;
+            copies << printer.copyCount();
+            if (offered.size() == 1) {
+                printer.setCopyCount(2);
+                printer.setDocName(QStringLiteral("Катушка"));
+            } else {
+                printer.setOutputFileName(next);
+            }
+            return true;
+        };
+        expectedBoxes.resize(1);
+        find<QAction>("N14")->trigger();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(int(boxes[0].icon), int(QMessageBox::Critical));
+        QCOMPARE(boxes[0].text, message);
+        QVERIFY(&form->printer() != broken);
+        QVERIFY(form->printer().printerState() != QPrinter::Error);
+
+        find<QAction>("N14")->trigger();
+        QCOMPARE(boxes.size(), std::size_t(1)); // no second box
+        QCOMPARE(offered.size(), 2);
+        QCOMPARE(offered[0], broken);
+        QVERIFY(offered[1] != broken);
+        QCOMPARE(copies, (QList<int>{1, 2}));
+        QCOMPARE(offered[1]->docName(), QStringLiteral("Катушка"));
+        QCOMPARE(log->jobsEnded, 0); // the broken printer printed nothing more
+        QFile pdf(next);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF-"));
     }
 
     void saveAsAndOpen() {

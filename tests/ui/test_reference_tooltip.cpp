@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -140,6 +141,54 @@ private slots:
             }
         for (const std::string& w : widgets)
             QVERIFY2(tooltipOver(w.c_str()) == expected, w.c_str());
+    }
+
+    // With every page calculated, so that a widget taken for another page's
+    // would show that page's figure: the result group of each page and every
+    // widget shown in it (the labels the tooltip watches, and those that
+    // hand the question on to the group) show the figure of their own page.
+    void everyWidgetOfAResultGroupShowsItsOwnPage() {
+        // Every page of the catalogue that has a reference model, calculated
+        // with its start texts.
+        std::vector<const calc::PageInfo*> pages;
+        QStringList expected;
+        for (const calc::PageInfo& page : calc::Pages()) {
+            if (!page.reference.coil)
+                continue;
+            const calc::FieldInfo& first = page.fields.front();
+            type(first.name.data(), "");
+            type(first.name.data(), std::string(first.startText).c_str());
+            pages.push_back(&page);
+            expected << EngineTooltip(page.id, page.calculate, {});
+            QVERIFY2(expected.back().startsWith(QStringLiteral("По точной модели: ")),
+                     qPrintable(expected.back()));
+        }
+        QVERIFY(pages.size() > 1);
+        QCOMPARE(QSet<QString>(expected.begin(), expected.end()).size(), expected.size());
+
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            const calc::PageInfo& page = *pages[i];
+            const QString id = QString::fromUtf8(page.id.data(), int(page.id.size()));
+            // The group that holds the page's first result label.
+            QWidget* group =
+                find<QWidget>(std::string(page.results.front().name).c_str())->parentWidget();
+            QVERIFY(group);
+            QList<QWidget*> shown{group};
+            for (QWidget* w : group->findChildren<QWidget*>())
+                if (w->isVisibleTo(group))
+                    shown << w;
+            // Every widget the catalogue names for the tooltip is among them.
+            for (std::string_view name : calc::TooltipWidgets(page))
+                QVERIFY2(shown.contains(find<QWidget>(std::string(name).c_str())),
+                         std::string(name).c_str());
+            for (QWidget* w : shown) {
+                const QString tip = tooltipOver(w->objectName().toUtf8().constData());
+                QVERIFY2(
+                    tip == expected[int(i)],
+                    qPrintable(
+                        QStringLiteral("%1 on the %2 page: \"%3\"").arg(w->objectName(), id, tip)));
+            }
+        }
     }
 
     void aRecalculatedPageShowsTheNewCoil() {
