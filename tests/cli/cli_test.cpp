@@ -277,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"0.5", "1", "1.5", "2", "2.5"}},
         // 0.1 + 2 * 0.1 is not 0.3 in binary; the bound is reached all the same
         SweepCase{"DecimalSteps", {"single", "OdnVitEdit=0.1:0.3:0.1"}, '.', {"0.1", "0.2", "0.3"}},
-        // (0.7 - 0.1) / 0.2 falls short of 3 by more than (0.3 - 0.1) / 0.1 of 2
+        // in long double (0.3 - 0.1) / 0.1 comes out just above 2, but
+        // (0.7 - 0.1) / 0.2 just below 3 and ln(1.331) / ln(1.1) below 3
         SweepCase{"EndWithinRounding",
                   {"single", "OdnVitEdit=0.1:0.7:0.2"},
                   '.',
