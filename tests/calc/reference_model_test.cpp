@@ -5,10 +5,12 @@
 
 #include "calculations.h"
 #include "memory_page.h"
+#include "reference_values.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -78,6 +80,56 @@ TEST(Nagaoka, ShortCoilsFollowTheirLogarithmicLimitOnBothSidesOfTheSeriesSwitch)
     // The closed form and the expansion meet without a step.
     const ld below = Nagaoka(std::nextafter(256.0L, 0.0L)), above = Nagaoka(256.0L);
     EXPECT_NEAR(double(below / above - 1), 0.0, 1e-14);
+}
+
+// ---- at the model's own precision, against mpmath at 60 digits --------------
+
+constexpr ld kEps = std::numeric_limits<ld>::epsilon();
+
+// What each branch of Nagaoka's coefficient is good for. Below 2a/l = 256
+// the closed form in K and E, whose E - k cancels as the coil gets short:
+// its rounding grows like (2a/l)^2 / ln(4 * 2a/l). Above, the short-coil
+// expansion, whose first omitted term is below 2e-17.
+ld NagaokaTolerance(ld ratio) {
+    if (ratio > 256)
+        return 2.5e-17L;
+    return 16 * kEps * (1 + ratio * ratio / std::log(4 + 4 * ratio));
+}
+
+TEST(Nagaoka, MeetsTheHighPrecisionValuesOnBothBranches) {
+    for (const auto& v : reference_values::kNagaoka)
+        EXPECT_LE(double(std::fabs(Nagaoka(v.ratio) / v.coefficient - 1)),
+                  double(NagaokaTolerance(v.ratio)))
+            << "2a/l = " << double(v.ratio) << " (" << std::hexfloat << double(v.ratio) << ")";
+}
+
+TEST(Nagaoka, StepsAcrossTheChangeOfBranchAsMuchAsTheTrueCoefficient) {
+    // From each ratio below 256 to each above it in the table: the model's
+    // ratio of the two coefficients is the true one.
+    for (const auto& below : reference_values::kNagaoka) {
+        if (!(below.ratio <= 256 && below.ratio > 255))
+            continue;
+        for (const auto& above : reference_values::kNagaoka) {
+            if (!(above.ratio > 256 && above.ratio < 257))
+                continue;
+            const ld step = Nagaoka(above.ratio) / Nagaoka(below.ratio);
+            EXPECT_LE(double(std::fabs(step / (above.coefficient / below.coefficient) - 1)),
+                      double(NagaokaTolerance(below.ratio) + NagaokaTolerance(above.ratio)))
+                << double(below.ratio) << " to " << double(above.ratio);
+        }
+    }
+}
+
+TEST(Elliptic, MeetsTheHighPrecisionValuesFromNearlyZeroToNearlyOne) {
+    for (const auto& v : reference_values::kElliptic) {
+        const auto e = calc::reference::CompleteElliptic(v.k2, v.kc2);
+        const ld tolerance = 32 * kEps;
+        EXPECT_LE(double(std::fabs(e.K / v.K - 1)), double(tolerance)) << double(v.k2);
+        EXPECT_LE(double(std::fabs(e.E / v.E - 1)), double(tolerance)) << double(v.k2);
+        EXPECT_LE(double(std::fabs(e.twoMinusK2KMinus2E / v.twoMinusK2KMinus2E - 1)),
+                  double(tolerance))
+            << double(v.k2);
+    }
 }
 
 TEST(Elliptic, MatchesTheStandardLibrary) {
