@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,89 @@ TEST(Elliptic, MeetsTheHighPrecisionValuesFromNearlyZeroToNearlyOne) {
         EXPECT_LE(double(std::fabs(e.twoMinusK2KMinus2E / v.twoMinusK2KMinus2E - 1)),
                   double(tolerance))
             << double(v.k2);
+    }
+}
+
+// The multi-layer inductance without any of the model's branches: the same
+// double integral of r r' H(r, r') over r' < r, but H taken straight from
+// its definition, \int_0^pi cos(phi) h(c) dphi with
+// h(c) = l asinh(l/c) - l^2 / (sqrt(c^2 + l^2) + c), for every pair of
+// radii alike (no elliptic integrals, no logarithm taken out, no change of
+// rule with the distance). Gauss-Legendre on cells that halve towards each
+// integrand's singular end, with as many cells as its scales need.
+ld BranchFreeMultiLayer(ld bore, ld l, ld w, ld turns) {
+    constexpr int m = 12;
+    std::vector<ld> x(m), weight(m);
+    for (int i = 0; i < m; ++i) {
+        ld z = std::cos(kPi * (i + 0.75L) / (m + 0.5L)), derivative = 1;
+        for (int iteration = 0; iteration < 100; ++iteration) {
+            ld p0 = 1, p1 = z;
+            for (int j = 2; j <= m; ++j) {
+                const ld p2 = ((2 * j - 1) * z * p1 - (j - 1) * p0) / j;
+                p0 = p1;
+                p1 = p2;
+            }
+            derivative = m * (z * p1 - p0) / (z * z - 1);
+            const ld dz = p1 / derivative;
+            z -= dz;
+            if (std::fabs(dz) < 1e-19L)
+                break;
+        }
+        x[i] = (1 - z) / 2;
+        weight[i] = 1 / ((1 - z * z) * derivative * derivative);
+    }
+    // \int_a^b f on cells [a + (b-a) 2^-(j+1), a + (b-a) 2^-j], j < depth,
+    // and [a, a + (b-a) 2^-depth].
+    auto graded = [&](ld a, ld b, int depth, auto f) {
+        ld sum = 0;
+        for (int j = 0; j <= depth; ++j) {
+            const ld hi = a + (b - a) * std::ldexp(1.0L, -j);
+            const ld lo = j == depth ? a : a + (b - a) * std::ldexp(1.0L, -j - 1);
+            for (int i = 0; i < m; ++i)
+                sum += (hi - lo) * weight[i] * f(lo + (hi - lo) * x[i]);
+        }
+        return sum;
+    };
+    const ld r1 = bore / 2, r2 = r1 + w;
+    auto H = [&](ld r, ld rp) {
+        const ld s = r - rp;
+        // h(c) changes its form where c ~ s and where c ~ l.
+        const ld scale = std::min(s, l) / std::sqrt(r * rp);
+        const int depth = std::clamp(int(std::ceil(std::log2(kPi / scale))) + 3, 1, 64);
+        return graded(0, kPi, depth, [&](ld phi) {
+            const ld half = std::sin(phi / 2);
+            const ld c = std::sqrt(s * s + 4 * r * rp * half * half);
+            return std::cos(phi) * (l * std::asinh(l / c) - l * l / (std::sqrt(c * c + l * l) + c));
+        });
+    };
+    const int sDepth = 16 + std::max(0, int(std::ceil(std::log2(w / std::min(w, l)))));
+    const ld total = graded(0, w, sDepth, [&](ld s) {
+        const int rDepth =
+            r1 < w - s ? std::clamp(int(std::ceil(std::log2((w - s) / (r1 + s)))) + 2, 1, 40) : 1;
+        return graded(r1, r2 - s, rDepth, [&](ld rp) { return (rp + s) * rp * H(rp + s, rp); });
+    });
+    const ld density = turns / (l * w);
+    return kMu0 * density * density * 4 * total;
+}
+
+TEST(MultiLayer, MeetsABranchFreeEvaluationOnEveryBranch) {
+    // At a resolution where the model's own convergence is far below 1e-16,
+    // on windings whose integrals lean on each way the model takes H.
+    struct Shape {
+        const char* what;
+        ld bore, length, thickness;
+    };
+    const Shape shapes[] = {
+        {"Brooks: long everywhere", 0.036L, 0.018L, 0.018L},
+        {"long and thin", 0.02L, 0.05L, 0.002L},
+        {"flat: near, and far apart up to 8 l", 0.02L, 0.005L, 0.04L},
+        {"very flat: far apart beyond 8 l and 64 l", 0.1L, 0.001L, 0.1L},
+        {"small bore", 0.002L, 0.01L, 0.01L},
+    };
+    for (const Shape& s : shapes) {
+        const ld model = MultiLayer(s.bore, s.length, s.thickness, 10, 12);
+        const ld independent = BranchFreeMultiLayer(s.bore, s.length, s.thickness, 10);
+        EXPECT_LE(double(std::fabs(model / independent - 1)), 1e-16) << s.what;
     }
 }
 
