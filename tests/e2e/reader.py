@@ -14,9 +14,19 @@ def _pyatspi():
     return pyatspi
 
 
+# How long one AT-SPI call waits for the program's answer. libatspi's own
+# limit is 0.8 s once a program has been on the bus for 15 s; a program
+# whose event loop is busy longer than that (building Qt's print dialog on a
+# loaded machine takes more) then seems to have no children or not to be on
+# the bus at all ("Did not receive a reply"). A program that does not answer
+# within this limit is hung.
+CALL_TIMEOUT_MS = 20000
+
+
 class Reader:
     def __init__(self, app_name="tarvelo"):
         self.atspi = _pyatspi()
+        self.atspi.setTimeout(CALL_TIMEOUT_MS, CALL_TIMEOUT_MS)
         self.app_name = app_name
 
     def application(self):
