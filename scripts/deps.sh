@@ -8,13 +8,13 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the reference model's tables at high precision, for its tests
-  python3-mpmath
   clang clang-format-14 libclang-rt-14-dev
   # running and testing the window
   qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core
   xvfb openbox xdotool wmctrl x11-utils imagemagick poppler-utils
   at-spi2-core python3-pyatspi dbus-x11
+  # the reference model's values at high precision, for its tests
+  python3-mpmath
   # installing: man pages from --help, the PNG icon, the checks of the
   # installed files and of the Debian package
   help2man librsvg2-bin desktop-file-utils appstream man-db groff-base
