@@ -15,12 +15,12 @@ def _pyatspi():
 
 
 # How long one AT-SPI call waits for the program's answer. libatspi's own
-# limit is 0.8 s once a program has been on the bus for 15 s; a program
-# whose event loop is busy longer than that (building Qt's print dialog on a
-# loaded machine takes more) then seems to have no children or not to be on
-# the bus at all ("Did not receive a reply"). A program that does not answer
-# within this limit is hung.
-CALL_TIMEOUT_MS = 20000
+# limit is 0.8 s once a program has been on the bus for 15 s, which a busy
+# program on a loaded machine can miss ("Did not receive a reply", or an
+# object that seems to have no children). A program that does not answer
+# within this limit is taken to be hung; it stays well inside the
+# scenario's own time limit, so that the failure is reported.
+CALL_TIMEOUT_MS = 5000
 
 
 class Reader:

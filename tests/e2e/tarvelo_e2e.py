@@ -915,6 +915,12 @@ def scenario_print_menu(s, out):
     w.click_at(*r.centre(target))
     w.keys("ctrl+a")
     w.type(pdf)
+    # The program is still taking the keystrokes in when xdotool returns,
+    # each one updating the file name's completer; read on only once the
+    # whole name has arrived. Read while it is busy, the dialog answered
+    # slowly enough (seconds a call) to time AT-SPI calls out.
+    wait_for("the file name typed into the print dialog",
+             lambda: r.text_of(s.fresh(target)) == pdf, timeout=60)
     w.click_at(*r.centre(r.one("push button", "Печать", dialog)))
     wait_for("the print dialog to close", lambda: not w.find_windows("Печать"))
     wait_for("the PDF", lambda: os.path.isfile(pdf) and os.path.getsize(pdf) > 0)
