@@ -912,16 +912,16 @@ def scenario_print_menu(s, out):
     target = next((n for n in r.walk(dialog) if n.getRoleName() == "text"
                    and r.text_of(n).endswith(".pdf")), None)
     check(target is not None, "the print dialog offers no file to print into:\n" + r.dump())
+    # Where to click is read while the dialog is idle: while it takes the
+    # typed keystrokes in (each one updates the file name's completer), it
+    # answers slowly enough, under load, to time AT-SPI calls out.
+    button = r.centre(r.one("push button", "Печать", dialog))
     w.click_at(*r.centre(target))
     w.keys("ctrl+a")
     w.type(pdf)
-    # The program is still taking the keystrokes in when xdotool returns,
-    # each one updating the file name's completer; read on only once the
-    # whole name has arrived. Read while it is busy, the dialog answered
-    # slowly enough (seconds a call) to time AT-SPI calls out.
     wait_for("the file name typed into the print dialog",
              lambda: r.text_of(s.fresh(target)) == pdf, timeout=60)
-    w.click_at(*r.centre(r.one("push button", "Печать", dialog)))
+    w.click_at(*button)
     wait_for("the print dialog to close", lambda: not w.find_windows("Печать"))
     wait_for("the PDF", lambda: os.path.isfile(pdf) and os.path.getsize(pdf) > 0)
 
