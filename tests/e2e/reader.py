@@ -6,7 +6,7 @@ bus from the environment when it is first imported.
 
 import time
 
-from world import Failure, check, wait_for
+from world import NotYet, check_yet, wait_for
 
 
 def _pyatspi():
@@ -15,11 +15,16 @@ def _pyatspi():
 
 
 # How long one AT-SPI call waits for the program's answer. libatspi's own
-# limit is 0.8 s once a program has been on the bus for 15 s, which a busy
-# program on a loaded machine can miss ("Did not receive a reply", or an
-# object that seems to have no children). A program that does not answer
-# within this limit is taken to be hung; it stays well inside the
-# scenario's own time limit, so that the failure is reported.
+# limit is 0.8 s once the reader has known the program for 15 s, which a
+# program on a loaded machine can miss. A method call that misses it fails
+# ("Did not receive a reply"), but a property read (a name, a child count)
+# comes back empty, without an error: the program seems not to be on the
+# bus, or an object to have no children. The reader therefore takes such an
+# empty answer for what it is (NotYet, which wait_for looks at again), and
+# a lookup that finds nothing inside wait_for waits instead of failing at
+# the first look. A program that does not answer within this limit is
+# taken to be hung; it stays well inside the scenario's own time limit, so
+# that the failure is reported.
 CALL_TIMEOUT_MS = 5000
 
 
@@ -33,8 +38,13 @@ class Reader:
         desktop = self.atspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == self.app_name:
+            if app is None:
+                continue
+            name = app.name
+            if name == self.app_name:
                 return app
+            if not name:
+                raise NotYet("an application on the accessibility bus did not tell its name")
         return None
 
     def wait_application(self, timeout=30):
@@ -45,7 +55,7 @@ class Reader:
         """Every accessible object under root (the application by default),
         read afresh: names and texts change while the program runs."""
         root = root or self.application()
-        check(root is not None, f"{self.app_name!r} is not on the accessibility bus")
+        check_yet(root is not None, f"{self.app_name!r} is not on the accessibility bus")
         found = []
         stack = [root]
         while stack:
@@ -55,7 +65,10 @@ class Reader:
             except Exception:
                 pass
             found.append(node)
-            for i in range(node.childCount - 1, -1, -1):
+            count = node.childCount
+            # libatspi reads a count it did not get in time as -1.
+            check_yet(count >= 0, f"{node.getRoleName()} {node.name!r} did not answer in time")
+            for i in range(count - 1, -1, -1):
                 child = node.getChildAtIndex(i)
                 if child is not None:
                     stack.append(child)
@@ -63,7 +76,11 @@ class Reader:
 
     def dump(self):
         lines = []
-        for node in self.walk():
+        try:
+            nodes = self.walk()
+        except NotYet as e:
+            return f"(the program could not be read: {e})"
+        for node in nodes:
             try:
                 lines.append(f"{node.getRoleName():16} {node.name!r} {self.text_of(node)!r}")
             except Exception as e:
@@ -82,7 +99,7 @@ class Reader:
 
     def one(self, role, name, root=None):
         nodes = [n for n in self.walk(root) if n.getRoleName() == role and n.name == name]
-        check(len(nodes) == 1, f"{len(nodes)} objects of role {role!r} named {name!r}")
+        check_yet(len(nodes) == 1, f"{len(nodes)} objects of role {role!r} named {name!r}")
         return nodes[0]
 
     # ---- what the user sees --------------------------------------------
@@ -92,7 +109,7 @@ class Reader:
 
     def page(self, tab):
         nodes = [n for n in self.walk() if n.getRoleName() == "filler" and n.name == tab]
-        check(len(nodes) == 1, f"{len(nodes)} pages named {tab!r}")
+        check_yet(len(nodes) == 1, f"{len(nodes)} pages named {tab!r}")
         return nodes[0]
 
     def labels(self, tab, prefix=""):
@@ -112,7 +129,7 @@ class Reader:
 
     def centre(self, node):
         e = node.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
-        check(e.width > 0 and e.height > 0, f"{node.name!r} has no extents on the screen")
+        check_yet(e.width > 0 and e.height > 0, f"{node.name!r} has no extents on the screen")
         return e.x + e.width // 2, e.y + e.height // 2
 
     def showing(self, node):

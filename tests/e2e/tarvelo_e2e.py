@@ -909,14 +909,14 @@ def scenario_print_menu(s, out):
     w.wait_window("Печать")  # Qt's print dialog, in Russian
     dialog = wait_for("the print dialog on the accessibility bus",
                       lambda: r.one("dialog", "Печать"))
-    target = next((n for n in r.walk(dialog) if n.getRoleName() == "text"
-                   and r.text_of(n).endswith(".pdf")), None)
-    check(target is not None, "the print dialog offers no file to print into:\n" + r.dump())
-    # Where to click is read while the dialog is idle: while it takes the
-    # typed keystrokes in (each one updates the file name's completer), it
-    # answers slowly enough, under load, to time AT-SPI calls out.
-    button = r.centre(r.one("push button", "Печать", dialog))
-    w.click_at(*r.centre(target))
+    # Each read of the dialog is a condition waited for: a read the program
+    # did not answer in time is taken again (reader.py).
+    target = wait_for("the print dialog's file to print into",
+                      lambda: next((n for n in r.walk(dialog) if n.getRoleName() == "text"
+                                    and (r.text_of(n) or "").endswith(".pdf")), None))
+    button = wait_for("the print dialog's button",
+                      lambda: r.centre(r.one("push button", "Печать", dialog)))
+    w.click_at(*wait_for("the place of the file name", lambda: r.centre(target)))
     w.keys("ctrl+a")
     w.type(pdf)
     wait_for("the file name typed into the print dialog",

@@ -27,6 +27,11 @@ class Failure(Exception):
     pass
 
 
+class NotYet(Failure):
+    """What was looked for is not there yet, or the program did not answer
+    in time: a failure where it is final, but wait_for looks again."""
+
+
 class Skip(Exception):
     """The scenario cannot run here (for instance it needs root)."""
 
@@ -40,6 +45,8 @@ def wait_for(what, condition, timeout=20.0, interval=0.1):
             value = condition()
             if value:
                 return value
+        except NotYet as e:
+            last_error = e
         except Failure:
             raise
         except Exception as e:  # AT-SPI calls fail while objects come and go
@@ -53,6 +60,12 @@ def wait_for(what, condition, timeout=20.0, interval=0.1):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+def check_yet(condition, message):
+    """check for what may still come true: inside wait_for, it waits."""
+    if not condition:
+        raise NotYet(message)
 
 
 class World:
