@@ -144,6 +144,35 @@ TEST(Solve, TakesAPlateauAtTheTargetAndTheNearSideOfATinyStep) {
     EXPECT_EQ(step.value, 1);
 }
 
+// A step over the target between neighbouring doubles: the nearer side is
+// taken within the adjacent tolerance (1e-9), which is wider than the
+// tolerance (1e-12); beyond it the target is out of reach.
+struct Step {
+    const char* name;
+    ld height; // relative, from 1 to 1 + height at x = 3
+    ld at;     // the target, this share of the way up
+    SolveEnd end;
+};
+
+class SolveAcrossAStep : public ::testing::TestWithParam<Step> {};
+
+TEST_P(SolveAcrossAStep, TakesTheNearerSideOnlyWithinTheAdjacentTolerance) {
+    const Step& c = GetParam();
+    const auto f = [&](double x) { return Some(x < 3 ? 1 : 1 + c.height); };
+    const calc::SolveResult r = Solve(f, 1 + c.at * c.height, 1, kPositive);
+    EXPECT_EQ(r.end, c.end);
+    EXPECT_EQ(r.value, c.at < 0.5L ? 1 : 1 + c.height);
+    EXPECT_EQ(r.jump, c.end == SolveEnd::Unreachable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SolveAcrossAStep,
+    ::testing::Values(Step{"WithinTheTolerance", 1e-12L, 0.4L, SolveEnd::Found},
+                      Step{"WithinTheAdjacentToleranceBelow", 1e-10L, 0.4L, SolveEnd::Found},
+                      Step{"WithinTheAdjacentToleranceAbove", 1e-10L, 0.7L, SolveEnd::Found},
+                      Step{"BeyondTheAdjacentTolerance", 1e-8L, 0.4L, SolveEnd::Unreachable}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct Refused {
     const char* name;
     SolveFunction f;

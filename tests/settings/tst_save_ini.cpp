@@ -621,6 +621,39 @@ private slots:
         QCOMPARE(messages_, QStringList());
     }
 
+    // The message shows each field's text up to 40 characters whole, a
+    // longer one cut there; a group box caption that lost characters is
+    // named like an edit.
+    void lossMessageShowsEachFieldAsItHeldIt_data() {
+        QTest::addColumn<char>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown"); // "" for no message
+        const QString omega(1, QChar(0x3A9));
+        QTest::newRow("40 characters, whole")
+            << 'E' << "A" << omega.repeated(40) << "A: «" + omega.repeated(40) + "»";
+        QTest::newRow("41 characters, cut at 40")
+            << 'E' << "A" << omega.repeated(41) << "A: «" + omega.repeated(40) + "…»";
+        QTest::newRow("group box caption") << 'G' << "GroupBox1" << QString::fromUtf8("Итог ✓")
+                                           << QString::fromUtf8("GroupBox1: «Итог ✓»");
+        QTest::newRow("group box caption in Windows-1251")
+            << 'G' << "GroupBox1" << QString::fromUtf8("Итог № 1") << QString();
+    }
+    void lossMessageShowsEachFieldAsItHeldIt() {
+        QFETCH(char, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        FakeForm form;
+        form.add('E', "Before", "1");
+        form.add(kind, name, text);
+        SaveForm(form, false, showMessage());
+        const QString head = QString::fromUtf8(
+            "Символы, которых нет в кодировке Windows-1251, записаны в файл настроек как «?». "
+            "Поля:\n");
+        QCOMPARE(messages_, shown.isEmpty() ? QStringList() : QStringList{head + shown});
+    }
+
 private:
     std::function<void(const QString&)> showMessage() {
         return [this](const QString& m) { messages_ << m; };
