@@ -36,6 +36,7 @@ class Reader:
 
     def application(self):
         desktop = self.atspi.Registry.getDesktop(0)
+        unnamed = False
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
             if app is None:
@@ -43,8 +44,9 @@ class Reader:
             name = app.name
             if name == self.app_name:
                 return app
-            if not name:
-                raise NotYet("an application on the accessibility bus did not tell its name")
+            unnamed = unnamed or not name
+        # An empty name may be one that did not come in time: this one's.
+        check_yet(not unnamed, "an application on the accessibility bus did not tell its name")
         return None
 
     def wait_application(self, timeout=30):
