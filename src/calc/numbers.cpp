@@ -350,11 +350,7 @@ std::string FormatResult(long double value, int decimals, char separator) {
 std::string GeneralText(long double value, int digits, char separator) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, value);
-    std::string text = buffer;
-    for (char& c : text)
-        if (c == '.')
-            c = separator;
-    return text;
+    return ChangeSeparator(buffer, separator);
 }
 
 std::string ChangeSeparator(std::string text, char separator) {

@@ -46,11 +46,7 @@ calc::SolveRange FieldRange(std::string_view field) {
 }
 
 std::string Text(double value, char separator) {
-    std::string text = NumberText(value);
-    for (char& c : text)
-        if (c == '.')
-            c = separator;
-    return text;
+    return calc::ChangeSeparator(NumberText(value), separator);
 }
 
 std::string Figure(ld value) {
