@@ -120,9 +120,19 @@ std::string CheckSolve(const CaseRequest& request, bool reference, char separato
     for (const Sweep& s : request.sweeps)
         if (request.fields[s.field].first == solve.field)
             return "--solve " + solve.field + " cannot sweep the field it solves for";
+    if (calc::FindChoice(page, solve.field))
+        return "'" + solve.field + "' is a choice of " + pageName + ", not a number to solve for";
     if (solve.target == kReferenceTarget) {
         if (!reference)
             return std::string(kReferenceTarget) + " is a target only with --reference";
+        // What the model accepts is the catalogue's to say.
+        const calc::ReferenceMapping& model = page.reference;
+        if (!model.coil && !model.model)
+            return pageName + " has no reference model (" + std::string(model.noModel) + ")";
+        if (!model.wholeField.empty() && model.wholeField == solve.field)
+            return "the reference model of " + pageName + " takes " + solve.field +
+                   " in whole numbers only (" + std::string(model.accepts) +
+                   "): it has no value at which reference_uH is a given number";
     } else {
         bool label = false;
         for (const calc::LabelInfo& l : page.results)

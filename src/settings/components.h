@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarvelo {
@@ -19,7 +20,10 @@ enum class ComponentKind {
     CheckBox, // QCheckBox
     ComboBox, // QComboBox
     GroupBox, // QGroupBox
-    Other,    // labels, pages, pictures, menu items, dialogs...: not saved
+    // QButtonGroup of radio buttons, its ids the options' positions: saved
+    // as ItemIndex, the checked button's id; a file without it checks id 0.
+    RadioGroup,
+    Other, // labels, pages, pictures, menu items, dialogs...: not saved
 };
 
 struct Component {
@@ -30,6 +34,11 @@ struct Component {
     // handler of a combo box), called with the component as sender; empty
     // when it has none.
     std::function<void(QObject* sender)> handler;
+    // An edit's text when the file has no Text for it; unset, it gets "-1"
+    // as the first pages' edits always have. A page added later sets its
+    // start text, so that a file older than the page leaves the page as it
+    // starts.
+    std::optional<QString> whenMissing = std::nullopt;
 };
 
 using ComponentList = std::vector<Component>;

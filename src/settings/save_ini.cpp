@@ -3,6 +3,8 @@
 #include "cp1251.h"
 #include "ini_file.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -58,8 +60,22 @@ void LoadControl(IniFile& ini, const Component& component) {
         auto* edit = widgetOf<QLineEdit>(component);
         // An edit whose text changes reports it itself, so its handler then
         // runs twice.
-        edit->setText(ini.ReadString(section, QStringLiteral("Text"), QStringLiteral("-1")));
+        edit->setText(ini.ReadString(section, QStringLiteral("Text"),
+                                     component.whenMissing.value_or(QStringLiteral("-1"))));
         runHandler(component, edit);
+        break;
+    }
+    case ComponentKind::RadioGroup: {
+        auto* group = widgetOf<QButtonGroup>(component);
+        // An index that names no button (a file edited by hand, an option
+        // since removed) checks the first.
+        QAbstractButton* button =
+            group->button(ini.ReadInteger(section, QStringLiteral("ItemIndex"), 0));
+        if (!button)
+            button = group->button(0);
+        if (button)
+            button->setChecked(true);
+        runHandler(component, group);
         break;
     }
     case ComponentKind::CheckBox: {
@@ -130,6 +146,10 @@ void SaveControl(IniFile& ini, const Component& component) {
     case ComponentKind::GroupBox:
         ini.WriteString(section, QStringLiteral("Caption"),
                         widgetOf<QGroupBox>(component)->title());
+        break;
+    case ComponentKind::RadioGroup:
+        ini.WriteInteger(section, QStringLiteral("ItemIndex"),
+                         widgetOf<QButtonGroup>(component)->checkedId());
         break;
     case ComponentKind::Other:
         break;

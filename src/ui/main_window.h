@@ -1,4 +1,4 @@
-// The main window: the four calculation pages, the hidden winding
+// The main window: the calculation pages, the hidden winding
 // parameters, the menu and the event wiring.
 //
 // The controls are built from one table (main_controls.cpp) that also gives
@@ -26,11 +26,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QAction;
+class QButtonGroup;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -42,7 +46,8 @@ class TParamForm;
 
 namespace calc {
 struct PageInfo;
-}
+struct ChoiceInfo;
+} // namespace calc
 class TAboutForm;
 
 namespace tarvelo {
@@ -176,6 +181,14 @@ private:
     void orderKeyboardFocus();
     void keepPagesAroundControls();
     void showStartPages();
+    // The pages laid out from their catalogue entries (generated_pages.cpp).
+    void buildGeneratedPages();
+    void buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holder, bool nested);
+    void registerGenerated(QObject* object, const QString& name, tarvelo::ComponentKind kind,
+                           std::function<void(QObject*)> handler = {},
+                           std::optional<QString> whenMissing = std::nullopt);
+    void enableChosenField(QButtonGroup& group);
+    void chooseOption(QButtonGroup& group);
     // Draws the pictures at the window's device pixel ratio (again when it
     // has changed).
     void renderDrawings();
@@ -196,6 +209,10 @@ private:
     std::unordered_map<QObject*, Handler> m_showHandlers; // pages
     // The catalogue page of each page's tab and of each of its fields' edits.
     std::unordered_map<QObject*, const calc::PageInfo*> m_pageOf;
+    // The choice each radio button group of a generated page stands for, and
+    // the generated pages' drawings with their resources.
+    std::unordered_map<const QButtonGroup*, const calc::ChoiceInfo*> m_choiceOf;
+    std::vector<std::pair<QLabel*, QString>> m_generatedDrawings;
     tarvelo::SettledEdits m_settledEdits;
     tarvelo::ComponentList m_components;
 

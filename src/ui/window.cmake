@@ -5,6 +5,7 @@ add_library(tarvelo_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/edit_behaviour.h
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/generated_pages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window.h
   ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.h
