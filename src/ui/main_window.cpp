@@ -8,6 +8,7 @@
 #include "about.h"
 #include "desktop_open.h"
 #include "edit_behaviour.h"
+#include "page_actions.h"
 #include "param.h"
 #include "pictures.h"
 #include "qt_translations.h"
@@ -106,6 +107,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setFont(font);
     buildControls();
     tarvelo::InstallReferenceTooltips(*this);
+    tarvelo::InstallPageActions(*this);
     m_frame.placeAtStart();
     tarvelo::Guarded([this] { FormCreate(); });
 }
@@ -180,6 +182,19 @@ void TMainForm::DiamRadioButtonClick(QObject*) {
 }
 void TMainForm::AttRadioButtonClick(QObject*) {
     calc::AttRadioButtonClick(*this);
+}
+
+const calc::PageInfo* TMainForm::shownPage() const {
+    auto* tabs = static_cast<QTabWidget*>(widget("PageControl2"));
+    while (tabs) {
+        QWidget* sheet = tabs->currentWidget();
+        if (!sheet)
+            return nullptr;
+        if (const auto it = m_pageOf.find(sheet); it != m_pageOf.end())
+            return it->second;
+        tabs = sheet->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    return nullptr;
 }
 
 char32_t TMainForm::CheckKey(char32_t key) const {

@@ -114,6 +114,10 @@ public:
     void N13Click(QObject* Sender = nullptr); // Файл помощи, F1
     void N5Click(QObject* Sender = nullptr);  // О программе
 
+    // The catalogue page on the tab shown (inside "Многослойная", its inner
+    // tab's), or null.
+    const calc::PageInfo* shownPage() const;
+
     char32_t CheckKey(char32_t key) const;
     QString ChangeSeparator(const QString& text) const;
 
