@@ -24,12 +24,15 @@ enum class ComponentKind {
 
 struct Component {
     QString name; // objectName, e.g. "LInEdit"
-    ComponentKind kind;
-    QObject* object; // the widget, action or dialog itself (may be null for Other)
+    ComponentKind kind = ComponentKind::Other;
+    QObject* object = nullptr; // the widget, action or dialog itself (may be null for Other)
     // The change handler of an edit (click handler of a check box, change
     // handler of a combo box), called with the component as sender; empty
     // when it has none.
     std::function<void(QObject* sender)> handler;
+    // What the user knows it by, in messages: an edit's caption, "Заголовок
+    // группы" for a group box; empty where the name must do.
+    QString caption = {};
 };
 
 using ComponentList = std::vector<Component>;

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -108,6 +109,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     buildControls();
     tarvelo::InstallReferenceTooltips(*this);
     tarvelo::InstallPageActions(*this);
+    captionComponents();
     m_frame.placeAtStart();
     tarvelo::Guarded([this] { FormCreate(); });
 }
@@ -415,13 +417,62 @@ void TMainForm::saveSettings() {
 void TMainForm::writeSettingsFile() {
     tarvelo::SaveForm(
         *this, true, [this](const QString& m) { showSettingsMessage(m); },
-        [this](const QString& m) { tarvelo::ShowMessageBox(this, m, QMessageBox::Warning); });
+        [this](const QString& m) {
+            // At closing the user has already agreed to it.
+            if (!m_lossConfirmed)
+                tarvelo::ShowMessageBox(this, m, QMessageBox::Warning);
+        });
+}
+
+// Closing would write characters Windows-1251 cannot hold as "?": the user
+// says whether to save so and close, or to go back to the window. Nothing is
+// written unless they choose to save.
+bool TMainForm::confirmLossAtClosing() {
+    const QString loss = tarvelo::LossMessage(*this, true);
+    if (loss.isEmpty())
+        return true;
+    QMessageBox box(QMessageBox::Warning, tarvelo::ApplicationTitle(), loss, QMessageBox::NoButton,
+                    this);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* save =
+        box.addButton(QStringLiteral("Сохранить и закрыть"), QMessageBox::AcceptRole);
+    QPushButton* back = box.addButton(QStringLiteral("Вернуться"), QMessageBox::RejectRole);
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    if (const auto& answer = tarvelo::ModalAnswers().messageBox)
+        answer(box);
+    else
+        box.exec();
+    return box.clickedButton() == save;
+}
+
+// Each saved component by the name the user knows: an edit by its caption
+// (the catalogue's), a group box as a group's title.
+void TMainForm::captionComponents() {
+    for (tarvelo::Component& c : m_components) {
+        if (c.kind == tarvelo::ComponentKind::GroupBox) {
+            c.caption = QStringLiteral("Заголовок группы");
+            continue;
+        }
+        if (c.kind != tarvelo::ComponentKind::Edit)
+            continue;
+        const std::string name = c.name.toStdString();
+        for (const calc::PageInfo& page : calc::Pages())
+            for (const calc::FieldInfo& f : calc::InputFields(page))
+                if (c.caption.isEmpty() && f.name == name)
+                    c.caption = QString::fromUtf8(f.caption.data(), qsizetype(f.caption.size()));
+    }
 }
 
 bool TMainForm::FormClose() {
     try {
+        if (!confirmLossAtClosing())
+            return false;
+        m_lossConfirmed = true;
         saveSettings();
+        m_lossConfirmed = false;
     } catch (const std::exception& e) {
+        m_lossConfirmed = false;
         tarvelo::ShowErrorBox(QString::fromUtf8(e.what()));
         return false;
     }

@@ -190,6 +190,8 @@ private:
     void setSenderText(QObject* Sender, const QString& text);
     void showSettingsMessage(const QString& text);
     void writeSettingsFile();
+    bool confirmLossAtClosing();
+    void captionComponents();
     void restoreSettings();
     void saveSettings();
     enum class FileUse { Open, SaveAs };
@@ -207,6 +209,7 @@ private:
     tarvelo::FramedWidget m_framedWidget{*this};
     tarvelo::WindowFrame m_frame{m_framedWidget, {570, 402}, {350, 250}};
     bool m_restoringSettings = false; // errors of restored edits are dropped
+    bool m_lossConfirmed = false;     // closing: the user chose to save with "?"
     // The settings file in the user's configuration folder when the program
     // started with it (its folder is made at the first save), else empty.
     QString m_userSettingsFile;
