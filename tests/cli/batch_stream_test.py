@@ -24,21 +24,30 @@ ENV = dict(os.environ, LC_ALL="C")
 WAIT = 30
 
 
-def read_lines(stream, count, after):
-    """The next `count` lines of `stream` (a pipe), or fails the test when
-    they have not all come within WAIT seconds of writing the line `after`."""
+def read_until(stream, done, after):
+    """What `stream` (a pipe) gives until done(bytes so far) holds, or until
+    it ends when `done` is None; fails the test when that has not come within
+    WAIT seconds of writing `after`."""
     fd = stream.fileno()
     got = b""
     deadline = time.monotonic() + WAIT
-    while got.count(b"\n") < count:
+    while done is None or not done(got):
         left = deadline - time.monotonic()
         ready, _, _ = select.select([fd], [], [], max(left, 0))
         if not ready:
             raise AssertionError("no answer to %r within %d s; got %r" % (after, WAIT, got))
         chunk = os.read(fd, 1 << 16)
         if not chunk:
+            if done is None:
+                return got
             raise AssertionError("the output ended after %r; got %r" % (after, got))
         got += chunk
+    return got
+
+
+def read_lines(stream, count, after):
+    """The next `count` lines of `stream`, written in answer to `after`."""
+    got = read_until(stream, lambda got: got.count(b"\n") >= count, after)
     return got.decode("utf-8").splitlines()
 
 
@@ -76,7 +85,7 @@ class Coprocess(unittest.TestCase):
             recs = [json.loads(text) for text in read_lines(p.stdout, len(expected), line)]
             self.assertEqual([(r["line"], r["status"]) for r in recs], expected, line)
         p.stdin.close()
-        self.assertEqual(p.stdout.read(), b"")
+        self.assertEqual(read_until(p.stdout, None, "the end of the input"), b"")
         self.assertEqual(p.wait(timeout=WAIT), 0)
 
     def test_csv_header_and_row_come_with_the_first_line(self):
