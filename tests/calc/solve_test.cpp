@@ -390,4 +390,19 @@ TEST(ExactTurnsText, NamesTheCountAsRussianDoes) {
               "Для 0.5 мкГн по точной модели: 8.26 витка");
 }
 
+// The required inductance as typed, to ten significant digits: what the
+// user gave is read back, a longer text is rounded, and only beyond ten
+// integer digits does it take an exponent.
+TEST(ExactTurnsText, GivesTheRequiredInductanceToTenDigits) {
+    const std::pair<long double, const char*> required[] = {
+        {2200.123456789L, "Для 2200,123457 мкГн"},       {4.999999999951L, "Для 5 мкГн"},
+        {0.000123456789012L, "Для 0,000123456789 мкГн"}, {9876543210.4L, "Для 9876543210 мкГн"},
+        {12345678901.0L, "Для 1,23456789e+10 мкГн"},
+    };
+    for (const auto& [microhenry, start] : required)
+        EXPECT_EQ(calc::ExactTurnsText(microhenry, 12.5, ','),
+                  std::string(start) + " по точной модели: 12,50 витка")
+            << double(microhenry);
+}
+
 } // namespace

@@ -164,6 +164,54 @@ INSTANTIATE_TEST_SUITE_P(
                 64, "cannot sweep"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where a field's values start: the insulation at 0, the winding density at
+// 1, every other field above 0 (its smallest positive double). A target
+// beyond reach names the value at that end; a target the page gives right
+// at it is solved with that very value.
+struct RangeStart {
+    const char* name;
+    const char* args;
+    int status;
+    const char* ends; // the end of standard error (status 5) or the first line of output
+};
+
+class CliSolveRangeStart : public ::testing::TestWithParam<RangeStart> {};
+
+TEST_P(CliSolveRangeStart, IsTheFieldsOwn) {
+    const RangeStart& c = GetParam();
+    const CalcResult r = RunCalc(c.args, true);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    const std::string ends = c.ends;
+    if (c.status == 5) {
+        ASSERT_GE(r.out.size(), ends.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - ends.size()), ends) << r.out;
+    } else {
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), ends) << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CliSolveRangeStart,
+    ::testing::Values(
+        // less insulation winds more turns: the most at none
+        RangeStart{"InsulationBeyondReach", "inductance --solve IsoEdit --for LiLabel=1e6", 5,
+                   "goes no higher than 4782.969, at IsoEdit=0\n"},
+        RangeStart{"InsulationBeyondReachOnTheFormerPage",
+                   "former --solve IsoEdit --for WLabel=1e9", 5, ", at IsoEdit=0\n"},
+        // the inductance of the start inputs, which have no insulation
+        RangeStart{"InsulationAtZero", "inductance --solve IsoEdit --for LiLabel=4782.968999999997",
+                   0, "IsoEdit=0\n"},
+        RangeStart{"DensityBeyondReach", "inductance --solve PlotnEdit --for WiLabel=1e6", 5,
+                   "goes no higher than 324, at PlotnEdit=1\n"},
+        RangeStart{"DensityAtOne", "inductance --solve PlotnEdit --for WiLabel=323.99999999999994",
+                   0, "PlotnEdit=1\n"},
+        // no turns at all are no coil: the page rejects 0
+        RangeStart{"TurnsAboveZero", "single --solve OdnVitEdit --for IndOdnosl=-5", 5,
+                   "goes no lower than 0, at OdnVitEdit=2.2250738585072014e-308\n"},
+        RangeStart{"LengthAboveZero", "inductance --solve AEdit --for LiLabel=-1", 5,
+                   "goes no lower than 0, at AEdit=2.2250738585072014e-308\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CliSolveRejected, AnotherFieldRejectedIsThePagesOwnAnswer) {
     // No turns give a value with a zero diameter: the page rejects it, as
     // without --solve.

@@ -371,6 +371,40 @@ private slots:
         QCOMPARE(writes["WLabel"], expected.isEmpty() ? 0 : 1);
     }
 
+    // An input method may commit a text that replaces part of the edit's
+    // (a correction, a reconversion): the range, counted from the cursor,
+    // goes, and the filtered commit takes its place.
+    void inputMethodCommitReplacingARange_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the digit before the cursor") << "123" << 3 << "4.5" << -1 << 1 << "124,5";
+        QTest::newRow("two digits after the cursor") << "123" << 0 << "x9" << 0 << 2 << "93";
+        QTest::newRow("in the middle") << "1234" << 2 << "7a" << -1 << 2 << "174";
+        // a commit the filter leaves as it is goes to the edit unchanged
+        QTest::newRow("nothing filtered") << "123" << 3 << "9" << -2 << 2 << "19";
+    }
+    void inputMethodCommitReplacingARange() {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QFETCH(QString, commit);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, expected);
+        auto* edit = find<QLineEdit>("REdit");
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+        writes.clear();
+        QInputMethodEvent committed;
+        committed.setCommitString(commit, start, length);
+        QCoreApplication::sendEvent(edit, &committed);
+        QCOMPARE(edit->text(), expected);
+        QCOMPARE(writes["WLabel"], 1);
+    }
+
     void keysThatTypeNothingStillWork() {
         auto* edit = find<QLineEdit>("REdit");
         edit->clear();

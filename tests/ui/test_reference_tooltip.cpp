@@ -219,6 +219,11 @@ private slots:
                                << "2200"
                                << "WitLabel"
                                << "Для 2200 мкГн по точной модели: 226,36 витка";
+        QTest::newRow("turns, ten digits of the required") << "VitLEdit"
+                                                           << "2200,123456789"
+                                                           << "WitLabel"
+                                                           << "Для 2200,123457 мкГн по точной "
+                                                              "модели: 226,36 витка";
         QTest::newRow("turns, long thin") << "VitAEdit"
                                           << "50"
                                           << "GroupBox6"
