@@ -15,6 +15,23 @@ namespace {
 
 const QLatin1String kHelpDocument("index.html");
 
+// The help staged in the build tree that holds `programDir`: share/tarvelo/help
+// beside the CMakeCache.txt of the nearest folder above that has one.
+QString BuildTreeHelpDocument(const QString& programDir) {
+    QDir dir(programDir);
+    if (programDir.isEmpty() || !dir.exists())
+        return {};
+    dir.setPath(dir.canonicalPath());
+    do {
+        if (QFileInfo(dir.filePath(QStringLiteral("CMakeCache.txt"))).isFile()) {
+            const QString staged = dir.filePath(QStringLiteral(TARVELO_STAGED_HELP) +
+                                                QLatin1Char('/') + kHelpDocument);
+            return QFileInfo(staged).isFile() ? QDir::cleanPath(staged) : QString();
+        }
+    } while (dir.cdUp());
+    return {};
+}
+
 } // namespace
 
 bool OpenWithDesktop(const QUrl& url) {
@@ -84,16 +101,12 @@ QString FindHelpDocument(const QString& programDir, const QString& configuredHel
     if (QFileInfo(installed).isFile())
         return installed;
     // A program of the build tree (the program, the tests) reads the help
-    // staged there; a copy of it elsewhere does not.
-    const QString buildTree = QDir(QStringLiteral(TARVELO_BUILD_TREE)).canonicalPath();
-    const QString program = QDir(programDir).canonicalPath();
-    if (!buildTree.isEmpty() && !program.isEmpty() &&
-        (program == buildTree || program.startsWith(buildTree + QLatin1Char('/')))) {
-        const QString staged =
-            QDir(QStringLiteral(TARVELO_BUILD_TREE_HELP)).filePath(kHelpDocument);
-        if (QFileInfo(staged).isFile())
-            return QDir::cleanPath(staged);
-    }
+    // staged there; a copy of it elsewhere does not. The build tree is the
+    // nearest folder above the program with CMake's cache in it, so that no
+    // path of the build machine is compiled into the program.
+    const QString staged = BuildTreeHelpDocument(programDir);
+    if (!staged.isEmpty())
+        return staged;
     if (!configuredHelpDir.isEmpty()) {
         const QString configured = QDir(configuredHelpDir).filePath(kHelpDocument);
         if (QFileInfo(configured).isFile())

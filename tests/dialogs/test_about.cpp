@@ -345,7 +345,8 @@ void TestAboutForm::helpFileIsInTheWorkingDirectory() {
 // An installed program finds its help under ../share/tarvelo/help (on
 // Windows in help\ beside it); a copy of the program outside the build
 // tree without it finds that of the prefix it was built for, or none, and
-// a program of the build tree finds the copy staged there.
+// a program of the build tree (a folder below one with CMakeCache.txt)
+// finds the copy staged there.
 void TestAboutForm::helpDocumentBesideTheProgram() {
     QTemporaryDir prefix;
     QVERIFY(prefix.isValid());
@@ -376,6 +377,29 @@ void TestAboutForm::helpDocumentBesideTheProgram() {
     QVERIFY(document.open(QIODevice::WriteOnly));
     document.close();
     QCOMPARE(tarvelo::FindHelpDocument(bin, configured.path()), expected);
+
+    // A build tree is known by its CMakeCache.txt, in any folder above the
+    // program; the help staged there counts only with it.
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QDir treeRoot(tree.path());
+    QVERIFY(treeRoot.mkpath("src/ui") && treeRoot.mkpath("share/tarvelo/help"));
+    QFile stagedHelp(treeRoot.filePath("share/tarvelo/help/index.html"));
+    QVERIFY(stagedHelp.open(QIODevice::WriteOnly));
+    stagedHelp.close();
+    const QString treeProgram = treeRoot.filePath("src/ui");
+    QCOMPARE(tarvelo::FindHelpDocument(treeProgram, QString()), QString());
+    QFile cache(treeRoot.filePath("CMakeCache.txt"));
+    QVERIFY(cache.open(QIODevice::WriteOnly));
+    cache.close();
+    const QString treeHelp = QFileInfo(stagedHelp).canonicalFilePath();
+    QCOMPARE(tarvelo::FindHelpDocument(treeProgram, QString()), treeHelp);
+    QCOMPARE(tarvelo::FindHelpDocument(treeRoot.path(), QString()), treeHelp);
+    // A CMake cache nearer the program without staged help ends the search.
+    QFile nearer(treeRoot.filePath("src/CMakeCache.txt"));
+    QVERIFY(nearer.open(QIODevice::WriteOnly));
+    nearer.close();
+    QCOMPARE(tarvelo::FindHelpDocument(treeProgram, QString()), QString());
 
     const QString staged = tarvelo::FindHelpDocument(QCoreApplication::applicationDirPath());
     QVERIFY2(staged.endsWith("/share/tarvelo/help/index.html"), qPrintable(staged));
