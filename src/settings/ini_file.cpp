@@ -497,24 +497,12 @@ void IniFile::commit() {
         return;
     QByteArray content;
     content.reserve(m_bytes.size() + 2 * static_cast<qsizetype>(m_lines.size()));
+    // The lines written are Windows-1251, like every file the program
+    // writes; every other line keeps its bytes, whatever form the file had:
+    // the user's own lines of a UTF-8 file are not the program's to convert
+    // (characters Windows-1251 cannot hold would become "?").
     for (const Line& line : m_lines) {
-        const QByteArray raw = bytesOf(line);
-        // A line of a UTF-8 file goes back in Windows-1251, like every file
-        // the program writes; one that is no UTF-8 text stays as it was.
-        QString text;
-        bool ascii = true;
-        for (const char c : raw)
-            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        if (m_utf8 && fromFile(line) && !ascii && !raw.contains('\0')) {
-            QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            text = fromUtf8(raw);
-            if (!fromUtf8.hasError()) {
-                content += m_codec->encode(text);
-                content += "\r\n";
-                continue;
-            }
-        }
-        content += raw;
+        content += bytesOf(line);
         content += "\r\n";
     }
     // The next load would look at only part of a larger file, and refuse to

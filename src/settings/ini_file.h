@@ -1,7 +1,8 @@
 // A settings file of INI form: "[section]" lines followed by "key=value"
 // lines, Windows-1251 text with CR LF line ends. LF alone is read too, and so
 // are CR alone (in a file without LF) and UTF-8 text behind a byte-order
-// mark; a save writes them back as Windows-1251 with CR LF.
+// mark. A save ends every line with CR LF and drops the mark; the lines it
+// writes are Windows-1251, every other line keeps its bytes.
 //
 // Section and key names match regardless of letter case; a value read is cut
 // to its first 2047 characters; a missing file, section or key gives the

@@ -336,13 +336,17 @@ private slots:
         QTest::newRow("CR-only file comes back with CR LF, keys replaced in place")
             << QByteArray("[Other]\rx=1\r[S]\rtext=old\r")
             << QByteArray("[Other]\r\nx=1\r\n[S]\r\nText=new\r\nNew=n\r\n[Fresh]\r\nk=v\r\n");
-        QTest::newRow("UTF-8 file with a mark comes back in Windows-1251 without it")
+        // Behind a mark, the lines written are Windows-1251 without it, as in
+        // every file the program writes; the others stay as they were, UTF-8
+        // or not.
+        QTest::newRow("UTF-8 file with a mark: other lines kept byte for byte")
             << QByteArray("\xEF\xBB\xBF[S]\nText=old\n[\xd0\xa7]\nx=\xd0\xa7 \xe6\xbc\xa2\n")
-            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd7]\r\nx=\xd7 ?\r\n[Fresh]\r\nk=v\r\n");
+            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd0\xa7]\r\nx=\xd0\xa7 \xe6\xbc\xa2\r\n"
+                          "[Fresh]\r\nk=v\r\n");
         QTest::newRow("Windows-1251 lines behind a mark come back as they were")
             << QByteArray("\xEF\xBB\xBF[S]\nText=old\n[\xd7]\nx=\xd7\xe5\xe3\xee?\ny=\xd0\xa7\n")
-            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd7]\r\nx=\xd7\xe5\xe3\xee?\r\ny=\xd7\r\n"
-                          "[Fresh]\r\nk=v\r\n");
+            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd7]\r\nx=\xd7\xe5\xe3\xee?\r\n"
+                          "y=\xd0\xa7\r\n[Fresh]\r\nk=v\r\n");
         QTest::newRow("junk lines kept byte for byte")
             << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=old\r\n\x00\x00\r\n")
             << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=new\r\nNew=n\r\n\x00\x00\r\n[Fresh]\r\nk="
