@@ -12,8 +12,11 @@
 //
 // Nothing reaches the disk before commit(): the new contents go to a
 // temporary file beside the old one, which replaces it only when everything
-// has been written. A file that cannot be written makes the first write throw
-// IniWriteError, and the old file stays as it was.
+// has been written, with the old file's owner, group and mode. Where the new
+// file cannot be given them (a user saving a file of another that the group
+// may write), the contents are written into the old file itself, once room
+// for them is allocated. A file that cannot be written makes the first write
+// throw IniWriteError, and the old file stays as it was.
 #pragma once
 
 #include <QByteArray>
@@ -103,6 +106,12 @@ private:
 
     void load();
     void beginWrite();
+    // Gives the new file the old one's owner, group and mode; false when the
+    // owner or group cannot be given (the file is then written in place).
+    bool keepOwnerAndMode(QSaveFile& out);
+    void openInPlace();
+    bool writing() const { return m_out || m_inPlace >= 0; }
+    void commitInPlace(const QByteArray& content);
     [[noreturn]] void throwWriteError() const;
     // The kind and name hash of the bytes of a line read from the file.
     Line classify(quint32 start, quint32 size);
@@ -134,6 +143,7 @@ private:
     std::vector<KeyEntry> m_keys;
     std::unique_ptr<Cp1251Codec> m_codec;
     std::unique_ptr<QSaveFile> m_out;
+    int m_inPlace = -1; // the old file, open for writing into it
 };
 
 } // namespace tarvelo
