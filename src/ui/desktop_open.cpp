@@ -8,12 +8,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace tarvelo {
 
 namespace {
 
 const QLatin1String kHelpDocument("index.html");
+
+std::chrono::milliseconds g_openerWait{15000};
 
 } // namespace
 
@@ -31,7 +34,16 @@ bool OpenWithDesktop(const QUrl& url) {
     }
 }
 
-void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> failed) {
+std::chrono::milliseconds OpenerWait() {
+    return g_openerWait;
+}
+
+void SetOpenerWait(std::chrono::milliseconds wait) {
+    g_openerWait = wait;
+}
+
+void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> failed,
+                     std::function<void()> slow) {
     // Qt hands the URL to the opener and forgets it, so an opener that
     // starts and then fails (no application for the file's type, a broken
     // browser) would go unnoticed; xdg-open says so in its exit status.
@@ -62,6 +74,18 @@ void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> fa
                          opener->deleteLater();
                          failed();
                      });
+    // An opener may never end (a broken one, or one that runs the browser in
+    // the foreground): the user hears of it after a while instead of never.
+    // The timer goes with the opener.
+    if (slow) {
+        auto* wait = new QTimer(opener);
+        wait->setSingleShot(true);
+        QObject::connect(wait, &QTimer::timeout, context, [opener, slow] {
+            if (opener->state() != QProcess::NotRunning)
+                slow();
+        });
+        wait->start(g_openerWait);
+    }
     opener->start();
 }
 
