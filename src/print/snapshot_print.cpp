@@ -1,6 +1,7 @@
 #include "snapshot_print.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPaintEngine>
@@ -220,6 +221,12 @@ void PrintToPdfFile(const QPrinter& printer, const QImage& picture, QSize window
     // is made in memory with the printer's settings instead, and the file
     // written and checked here; an older file of that name stays as it was
     // when the new one cannot be written whole.
+    // Only a regular file is printed into. A FIFO would hold the window
+    // until someone reads it, and the save would put a new file in the place
+    // of a device or a FIFO (for root, in the place of /dev/full); the
+    // target of a link counts.
+    if (const QFileInfo target(fileName); target.exists() && !target.isFile())
+        throw std::runtime_error(cannotWrite + ": it is not a regular file");
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly))
         throw std::runtime_error(cannotWrite);

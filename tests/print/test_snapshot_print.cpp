@@ -26,6 +26,10 @@
 #include <memory>
 #include <stdexcept>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 using namespace tarvelo;
 
 namespace {
@@ -197,6 +201,8 @@ private slots:
     void printerErrorsThrow_data();
     void printerErrorsThrow();
     void pdfThatCannotBeWrittenIsReported();
+    void specialFileIsNeverPrintedOnNorReplaced_data();
+    void specialFileIsNeverPrintedOnNorReplaced();
     void printerFaultsAreReported_data();
     void printerFaultsAreReported();
     void freshPrinterKeepsTheChoicesOfAFailedOne();
@@ -538,6 +544,54 @@ void TestSnapshotPrint::printerErrorsThrow() {
 // The PDF cannot be written whole (here at the file size limit, as on a
 // full disk): the command says so, an older file of that name stays as it
 // was, and the same printer then prints the next page whole.
+// A PDF target that is no regular file (a FIFO, a device, a link to one) is
+// refused before anything is written, and stays what it was: replacing it
+// with a new file would, for root, put a plain file in the place of
+// /dev/full.
+void TestSnapshotPrint::specialFileIsNeverPrintedOnNorReplaced_data() {
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("FIFO") << false;
+    QTest::newRow("link to a FIFO") << true;
+}
+
+void TestSnapshotPrint::specialFileIsNeverPrintedOnNorReplaced() {
+#ifdef _WIN32
+    QSKIP("Windows has no FIFOs in its file system");
+#else
+    QFETCH(bool, throughLink);
+    const QString fifo = m_dir->filePath("pipe");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString target = throughLink ? m_dir->filePath("link.pdf") : fifo;
+    if (throughLink)
+        QVERIFY(QFile::link(fifo, target));
+    QPrinter printer;
+    QString thrown;
+    try {
+        PrintWindowSnapshot(m_window.get(), printer, kPages, [&](QPrinter& chosen, QWidget*) {
+            SetUpPdf(chosen, target, QPageLayout::Portrait);
+            return true;
+        });
+    } catch (const std::runtime_error& e) {
+        thrown = QString::fromStdString(e.what());
+    }
+    QCOMPARE(thrown, "Could not write the file \"" + target + "\": it is not a regular file");
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(target).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QStringList expected{"pipe"};
+    if (throughLink)
+        expected << "link.pdf";
+    QStringList left =
+        QDir(m_dir->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+    QFile::remove(target);
+    QFile::remove(fifo);
+#endif
+}
+
 void TestSnapshotPrint::pdfThatCannotBeWrittenIsReported() {
     const QString file = m_dir->filePath("page.pdf");
     const QByteArray older = "%PDF-1.4 an older print\n";
