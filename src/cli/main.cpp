@@ -74,6 +74,10 @@ int UsageError(const std::string& what) {
 
 int main(int argc, char** argv) {
     platform::UseBinaryStdio();
+    // A write past a file size limit (ulimit -f) fails with EFBIG and is
+    // reported like any failed write, instead of killing the program with
+    // its output cut and no word said.
+    platform::SurviveFileSizeLimit();
     cli::Output output; // every write to standard output is checked
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::cout << cli::HelpText();

@@ -41,7 +41,7 @@ void PrintUsage(std::ostream& out) {
            "0 when the window was closed or \"Выход\" was chosen, and after --help or\n"
            "--version; 1 when there is no display to open the window on (neither\n"
            "DISPLAY nor WAYLAND_DISPLAY is set, or the one named cannot be reached);\n"
-           "64 for a wrong command line.\n"
+           "64 for a wrong command line, or a FILE whose name is no UTF-8 text.\n"
            "\n"
            "The same calculations without a window: tarvelo-calc(1).\n";
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace tarvelo {
 
@@ -32,6 +33,8 @@ QString BuildTreeHelpDocument(const QString& programDir) {
     return {};
 }
 
+std::chrono::milliseconds g_openerWait{15000};
+
 } // namespace
 
 bool OpenWithDesktop(const QUrl& url) {
@@ -48,7 +51,16 @@ bool OpenWithDesktop(const QUrl& url) {
     }
 }
 
-void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> failed) {
+std::chrono::milliseconds OpenerWait() {
+    return g_openerWait;
+}
+
+void SetOpenerWait(std::chrono::milliseconds wait) {
+    g_openerWait = wait;
+}
+
+void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> failed,
+                     std::function<void()> slow) {
     // Qt hands the URL to the opener and forgets it, so an opener that
     // starts and then fails (no application for the file's type, a broken
     // browser) would go unnoticed; xdg-open says so in its exit status.
@@ -79,6 +91,18 @@ void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> fa
                          opener->deleteLater();
                          failed();
                      });
+    // An opener may never end (a broken one, or one that runs the browser in
+    // the foreground): the user hears of it after a while instead of never.
+    // The timer goes with the opener.
+    if (slow) {
+        auto* wait = new QTimer(opener);
+        wait->setSingleShot(true);
+        QObject::connect(wait, &QTimer::timeout, context, [opener, slow] {
+            if (opener->state() != QProcess::NotRunning)
+                slow();
+        });
+        wait->start(g_openerWait);
+    }
     opener->start();
 }
 

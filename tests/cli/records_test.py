@@ -393,19 +393,37 @@ class WriteFailures(unittest.TestCase):
                 self.assertEqual(r.stderr, b"tarvelo-calc: cannot write the output: "
                                            b"No space left on device\n")
 
+    def test_a_file_size_limit_fails_every_mode_with_a_message(self):
+        # SIGXFSZ as a shell leaves it (subprocess restores its default):
+        # the program itself must keep the limit from killing it, and say
+        # why the output is cut
+        limit = 16
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        sweep = (["--csv", "single", "OdnVitEdit=1:50000:1"], None)
+        for args, stdin in self.MODES + [sweep]:
+            with self.subTest(args=args), tempfile.TemporaryFile() as out:
+                r = subprocess.run([CALC] + args, input=stdin or b"", stdout=out,
+                                   stderr=subprocess.PIPE, env=ENV, preexec_fn=limited)
+                self.assertEqual(r.returncode, 74)
+                self.assertEqual(r.stderr, b"tarvelo-calc: cannot write the output: "
+                                           b"File too large\n")
+                out.seek(0)
+                self.assertLessEqual(len(out.read()), limit)
+
     def test_a_batch_ends_at_the_first_failed_write(self):
         # a file size limit cuts the output file, as a small disk does
         limit = 1 << 16
 
         def limited():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
         lines = b"".join(b"single OdnVitEdit=%d\n" % n for n in range(1, 10002))
         with tempfile.TemporaryFile() as out:
             r = subprocess.run([CALC, "--batch", "--csv"], input=lines, stdout=out,
-                               stderr=subprocess.PIPE, env=ENV, preexec_fn=limited,
-                               restore_signals=False)
+                               stderr=subprocess.PIPE, env=ENV, preexec_fn=limited)
             self.assertEqual(r.returncode, 74)
             self.assertEqual(r.stderr, b"tarvelo-calc: cannot write the output: "
                                        b"File too large\n")

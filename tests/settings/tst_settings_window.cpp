@@ -311,6 +311,40 @@ private slots:
                               text + QString::fromUtf8("»");
     }
 
+    // Lines of the user's own in a UTF-8 file, in a section the window does
+    // not own, come back byte for byte, however the file was opened: even
+    // characters Windows-1251 has no place for are not the window's to
+    // convert.
+    void foreignLinesOfAUtf8FileAreKept_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("at start") << "start";
+        QTest::newRow("named on the command line") << "argument";
+        QTest::newRow("Открыть") << "open";
+    }
+    void foreignLinesOfAUtf8FileAreKept() {
+        QFETCH(QString, how);
+        const QByteArray notes =
+            "[Notes]\r\nau=J\xc3\xbcrgen M\xc3\xbcller\r\n"            // Jürgen Müller
+            "ja=\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\r\n"              // 日本語
+            "sym=\xc2\xb5H \xc2\xb1\x35% \xe2\x89\xa4 3 \xce\xa9\r\n"; // µH ±5% ≤ 3 Ω
+        const QString file = how == "start" ? besideProgram() : dir_.filePath("notes.ini");
+        writeAll(file, "\xef\xbb\xbf" + settingsFile() + notes);
+        TMainForm w;
+        if (how == "argument") {
+            w.openSettingsFile(file);
+        } else if (how == "open") {
+            tarvelo::ModalAnswers().openFile = [&](QWidget*, const QString&) { return file; };
+            w.N9Click();
+        }
+        QCOMPARE(IniName(), file);
+        QCOMPARE(edit(w, "LInEdit")->text(), QStringLiteral("5100"));
+        w.show();
+        QVERIFY(w.close());
+        const QByteArray saved = readAll(file);
+        QVERIFY2(saved.contains(notes), saved.constData());
+        QVERIFY(saved.startsWith("[MainForm]\r\n"));
+    }
+
     void restartReadsBackWhatClosingWrote() {
         // Offscreen windows cannot be closed from outside the program, so the
         // real program runs on a virtual X display with a window manager,

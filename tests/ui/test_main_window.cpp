@@ -35,9 +35,11 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -1374,6 +1376,43 @@ private slots:
         QCOMPARE(boxes[0].icon, QMessageBox::Warning);
         QCOMPARE(boxes[0].text, QStringLiteral("Не удалось открыть файл помощи: ") + document);
         QCOMPARE(boxes[0].parent, static_cast<QWidget*>(form.get()));
+    }
+
+    // An opener of the help that does not end is reported after the wait,
+    // naming the file, and is left running.
+    void hangingOpenerOfTheHelpIsReported() {
+        const QString document = tarvelo::FindHelpDocument();
+        QVERIFY2(QFileInfo(document).isFile(), qPrintable(document));
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        QFile opener(QDir(bin.path()).filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nexec /bin/sleep 60\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(opener.permissions() | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+        tarvelo::ModalAnswers().openUrl = nullptr;
+        const auto restore = qScopeGuard([path, wait = tarvelo::OpenerWait()] {
+            tarvelo::SetOpenerWait(wait);
+            qputenv("PATH", path);
+        });
+        tarvelo::SetOpenerWait(std::chrono::seconds(1));
+        expectedBoxes.resize(1);
+        find<QAction>("N13")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), std::size_t(1), 20000);
+        QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(boxes[0].text, QStringLiteral("Программа открытия файлов не ответила за 1 с. Если "
+                                               "файл помощи не открылся, откройте его сами: ") +
+                                    document);
+        QCOMPARE(boxes[0].parent, static_cast<QWidget*>(form.get()));
+        const auto running = qApp->findChildren<QProcess*>();
+        QCOMPARE(running.size(), qsizetype(1));
+        // Killed, it has failed after all: that is said too.
+        expectedBoxes.resize(2);
+        running.front()->kill();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), std::size_t(2), 20000);
+        QCOMPARE(boxes[1].text, QStringLiteral("Не удалось открыть файл помощи: ") + document);
     }
 
     void startWithSettingsFile() {
