@@ -199,6 +199,8 @@ int main(int argc, char** argv) {
         }
         if (outcome.status == cli::Status::Error)
             std::cerr << outcome.message << "\n";
+        if (outcome.status == cli::Status::Rejected)
+            std::cerr << "tarvelo-calc: " << outcome.message << "\n";
         for (const std::string& m : outcome.memory.messages)
             std::cerr << m << "\n";
         if (outcome.status == cli::Status::Ok || outcome.status == cli::Status::NoValue)

@@ -166,10 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliSolveRejected, AnotherFieldRejectedIsThePagesOwnAnswer) {
     // No turns give a value with a zero diameter: the page rejects it, as
-    // without --solve.
+    // without --solve, and says so.
     const CalcResult r = RunCalc("single --solve OdnVitEdit --for IndOdnosl=1 OdnDiamEdit=0", true);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "tarvelo-calc: OdnDiamEdit='0' is not above 0: expected a positive number, "
+                     "with the decimal separator '.'\n");
 }
 
 } // namespace
