@@ -167,12 +167,19 @@ void SolveCase(const calc::PageInfo& page, bool attenuation,
         }
         if (!trial.messages.empty() || trial.labelsWritten.empty())
             return std::nullopt;
-        if (!model)
-            return trial.value(solve.target);
-        if (!trial.keptRecord || trial.keptPage != page.id)
+        std::optional<ld> v;
+        if (!model) {
+            v = trial.value(solve.target);
+        } else if (trial.keptRecord && trial.keptPage == page.id) {
+            if (const auto c = calc::reference::Compare(page.id, *trial.keptRecord))
+                v = c->modelMicrohenry;
+        }
+        // Every result of the pages is above 0 for the inputs they accept:
+        // one below the smallest normal double (0 included) has lost its
+        // digits to underflow, and is no value to meet a target with.
+        if (v && std::fabs(*v) < DBL_MIN)
             return std::nullopt;
-        const auto c = calc::reference::Compare(page.id, *trial.keptRecord);
-        return c ? std::optional<ld>(c->modelMicrohenry) : std::nullopt;
+        return v;
     };
 
     // From the text given, or the start text, when it is a value the field
@@ -198,6 +205,8 @@ void SolveCase(const calc::PageInfo& page, bool attenuation,
     calc::SolveOptions options;
     options.tolerance = 1e-10L;
     options.shortest = !model;
+    if (model)
+        options.endScan = 16; // milliseconds a run
     const calc::SolveResult r = calc::Solve(value, solve.value, start, range, options);
     if (r.end == calc::SolveEnd::Found) {
         RunCase(page, attenuation, WithField(fields, solve.field, Text(r.x, separator)), separator,
