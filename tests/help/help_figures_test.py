@@ -164,7 +164,17 @@ class Sessions(unittest.TestCase):
         commands = " ".join(c for c, _ in steps)
         for option in ("--json", "--csv", "--batch", "--reference", ":"):
             self.assertIn(option, commands)
-        env = dict(ENV, PATH=os.path.dirname(os.path.abspath(CALC)) + os.pathsep + ENV["PATH"])
+        # Under a Russian locale, as a reader with Russian settings runs them:
+        # the examples must not depend on the locale's separator (a comma).
+        locales = tempfile.TemporaryDirectory()
+        self.addCleanup(locales.cleanup)
+        subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8",
+                        os.path.join(locales.name, "ru_RU.UTF-8")], check=True)
+        env = dict(ENV, PATH=os.path.dirname(os.path.abspath(CALC)) + os.pathsep + ENV["PATH"],
+                   LOCPATH=locales.name, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+        probe = subprocess.run([CALC, "single", "OdnLengthEdit=15,5"], env=env,
+                               capture_output=True, text=True)
+        self.assertEqual(probe.stdout, "Индуктивность = 0,023 [мкГн]\n", "not a Russian locale")
         with tempfile.TemporaryDirectory() as tmp:  # the steps share their files
             for command, expected in steps:
                 with self.subTest(command=command):
