@@ -184,5 +184,23 @@ class Sessions(unittest.TestCase):
                     self.assertEqual(trimmed(r.stdout.split("\n")), trimmed(expected))
 
 
+class Typography(unittest.TestCase):
+    def test_numbers_keep_their_groups_and_units_on_one_line(self):
+        """Outside the program's own output (pre, code), a space inside a
+        number ("100 000") or between a number and its unit ("5099,9 мкГн")
+        lets the browser break the line there: both are non-breaking."""
+        units = r"(мкГн|мГн|Гн|мм|м|Ом|дБ|МиБ|КиБ|%|витк\w*|виток|слоя|слоёв)(?!\w)"
+        parts = re.split(r"(<pre[\s>].*?</pre>|<code>.*?</code>|<[^>]*>)", read_help(), flags=re.S)
+        broken = []
+        for i in range(0, len(parts), 2):
+            text = parts[i]
+            after_figure = i > 0 and parts[i - 1] == "</span>"
+            for m in re.finditer(r"\d \d{3}(?!\d)|\d " + units, text):
+                broken.append(text[max(0, m.start() - 20):m.end() + 5])
+            if after_figure and re.match(" " + units, text):
+                broken.append(parts[i - 2][-20:] + text[:10])
+        self.assertEqual(broken, [])
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])
