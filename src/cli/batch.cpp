@@ -1,5 +1,7 @@
 #include "batch.h"
 
+#include "platform.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +18,7 @@ namespace cli {
 namespace {
 
 [[noreturn]] void WriteFailed(int error) {
-    if (error != EPIPE)
+    if (!platform::ReaderGone(error))
         std::fprintf(stderr, "tarvelo-calc: cannot write the output: %s\n", std::strerror(error));
     std::_Exit(kIoErrorExit);
 }
@@ -26,7 +28,8 @@ namespace {
 void Output::flush() {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, buffer.data() + done, buffer.size() - done);
+        const long n =
+            platform::WriteText(STDOUT_FILENO, buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -73,6 +73,7 @@ int UsageError(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    argv = platform::Utf8Arguments(argc, argv);
     platform::UseBinaryStdio();
     cli::Output output; // every write to standard output is checked
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
