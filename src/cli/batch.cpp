@@ -25,6 +25,24 @@ namespace {
 
 } // namespace
 
+Output::Output() : m_cout(std::cout.rdbuf(this)) {
+    if (platform::SinkOf(STDERR_FILENO) == platform::Sink::Console)
+        m_cerr = std::cerr.rdbuf(&m_errors);
+}
+
+int Output::ConsoleErrors::overflow(int c) {
+    if (c != traits_type::eof()) {
+        const char byte = char(c);
+        platform::WriteText(STDERR_FILENO, &byte, 1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize Output::ConsoleErrors::xsputn(const char* s, std::streamsize n) {
+    platform::WriteText(STDERR_FILENO, s, std::size_t(n));
+    return n;
+}
+
 void Output::flush() {
     std::size_t done = 0;
     while (done < buffer.size()) {
