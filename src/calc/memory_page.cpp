@@ -141,6 +141,7 @@ void MemoryPage::reset(char separator) {
     labelsWritten.clear();
     keptPage.clear();
     keptRecord.reset();
+    refused.reset();
 }
 
 MemoryPage::Edit* MemoryPage::findEdit(std::string_view name) {

@@ -73,6 +73,7 @@ int UsageError(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    argv = platform::Utf8Arguments(argc, argv);
     platform::UseBinaryStdio();
     // A write past a file size limit (ulimit -f) fails with EFBIG and is
     // reported like any failed write, instead of killing the program with
@@ -203,6 +204,8 @@ int main(int argc, char** argv) {
         }
         if (outcome.status == cli::Status::Error)
             std::cerr << outcome.message << "\n";
+        if (outcome.status == cli::Status::Rejected)
+            std::cerr << "tarvelo-calc: " << outcome.message << "\n";
         for (const std::string& m : outcome.memory.messages)
             std::cerr << m << "\n";
         if (outcome.status == cli::Status::Ok || outcome.status == cli::Status::NoValue)

@@ -150,6 +150,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "stays at"},
         // between two hundredths of the search's count
         Refused{"BetweenSteps", "turns --solve VitLEdit --for WitLabel=100.005", 5, "jumps from"},
+        // the wire's length is a sawtooth in the density (the count of turns
+        // drops by a hundredth just above 1): its values below the target
+        // lie between the two points that show it
+        Refused{"Sawtooth",
+                "turns --solve PlotnEdit --for VitlenLabel=1.064163890121338 VitLEdit=1.75251 "
+                "VitAEdit=42.8155 VitD2Edit=44.7199 VitDiamEdit=0.622174 IsoEdit=0 PlotnEdit=1",
+                5, "VitlenLabel is not monotone in PlotnEdit: 1.065147752 at PlotnEdit=1, "},
+        // an inductance of 0 only where it underflows: no count gives it
+        Refused{"ZeroInductance", "single --solve OdnVitEdit --for IndOdnosl=0", 5,
+                "IndOdnosl goes no lower than 2.22"},
+        Refused{"ZeroInductanceByTheModel",
+                "single --reference --solve OdnVitEdit --for reference_uH=0", 5,
+                "reference_uH goes no lower than 2.22"},
         Refused{"UnknownField", "single --solve VitLEdit --for IndOdnosl=1", 64,
                 "'VitLEdit' is not a field of the single page"},
         Refused{"UnknownTarget", "single --solve OdnVitEdit --for LiLabel=1", 64,
@@ -214,10 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliSolveRejected, AnotherFieldRejectedIsThePagesOwnAnswer) {
     // No turns give a value with a zero diameter: the page rejects it, as
-    // without --solve.
+    // without --solve, and says so.
     const CalcResult r = RunCalc("single --solve OdnVitEdit --for IndOdnosl=1 OdnDiamEdit=0", true);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "tarvelo-calc: OdnDiamEdit='0' is not above 0: expected a positive number, "
+                     "with the decimal separator '.'\n");
 }
 
 } // namespace

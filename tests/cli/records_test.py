@@ -97,9 +97,10 @@ def caption_number(caption, prefix_end, separator):
 
 
 class Records(unittest.TestCase):
-    def check_record(self, rec, page, given, status, plain, separator="."):
+    def check_record(self, rec, page, given, status, plain, separator=".", refused=None):
         """One record against the case it came from and the plain output of
-        the same case (the captions the window shows)."""
+        the same case (the captions the window shows, and for a rejected
+        case the line on standard error, without the program's name)."""
         self.assertEqual(rec["page"], page)
         self.assertEqual(rec["attenuation"], "--attenuation" in given)
         texts = dict(a.split("=", 1) for a in given if "=" in a)
@@ -108,7 +109,10 @@ class Records(unittest.TestCase):
                          [(name, texts.get(name, start)) for name, start in fields])
         self.assertEqual(rec["status"], status)
         self.assertEqual(rec["message"], {"density": DENSITY,
-                                          "error": "Floating point division by zero."}.get(status))
+                                          "error": "Floating point division by zero.",
+                                          "rejected": refused}.get(status))
+        if status == "rejected":
+            self.assertTrue(refused, "a rejected case says why")
         if status not in ("ok", "no-value"):
             self.assertIsNone(rec["results"])
             return
@@ -141,13 +145,18 @@ class Records(unittest.TestCase):
                 plain = run([page] + given)
                 self.assertEqual(plain.returncode, EXIT[status])
                 plain_lines = plain.stdout.decode().splitlines()
+                refused = None
+                if status == "rejected":
+                    said = plain.stderr.decode()
+                    self.assertRegex(said, r"^tarvelo-calc: [^\n]+\n\Z")
+                    refused = said[len("tarvelo-calc: "):-1]
 
                 j = run(["--json", page] + given)
                 self.assertEqual(j.returncode, EXIT[status])
                 self.assertEqual(j.stderr, b"")
                 [rec] = records(j.stdout)
                 self.assertEqual(list(rec), KEYS)
-                self.check_record(rec, page, given, status, plain_lines)
+                self.check_record(rec, page, given, status, plain_lines, refused=refused)
 
                 c = run([page, "--csv"] + given)
                 self.assertEqual(c.returncode, EXIT[status])
@@ -322,6 +331,11 @@ class Batch(unittest.TestCase):
                     header, *rows = table(r.stdout)
                     got = [(int(g["line"]), g["status"], g["message"] or None)
                            for g in (dict(zip(header, row)) for row in rows)]
+                # the text of the case at the bound is too long to quote whole
+                self.assertEqual(got[1][2], "OdnVitEdit='" + "1" * 40 + "...' (1048558 bytes)"
+                                 " is not a number: expected a positive number, with the decimal"
+                                 " separator '.'")
+                got[1] = got[1][:2] + (None,)
                 self.assertEqual(got, [(1, "ok", None), (2, "rejected", None),
                                        (3, "usage", too_long), (4, "usage", too_long),
                                        (5, "ok", None), (6, "usage", too_long)])

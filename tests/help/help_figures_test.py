@@ -164,7 +164,17 @@ class Sessions(unittest.TestCase):
         commands = " ".join(c for c, _ in steps)
         for option in ("--json", "--csv", "--batch", "--reference", ":"):
             self.assertIn(option, commands)
-        env = dict(ENV, PATH=os.path.dirname(os.path.abspath(CALC)) + os.pathsep + ENV["PATH"])
+        # Under a Russian locale, as a reader with Russian settings runs them:
+        # the examples must not depend on the locale's separator (a comma).
+        locales = tempfile.TemporaryDirectory()
+        self.addCleanup(locales.cleanup)
+        subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8",
+                        os.path.join(locales.name, "ru_RU.UTF-8")], check=True)
+        env = dict(ENV, PATH=os.path.dirname(os.path.abspath(CALC)) + os.pathsep + ENV["PATH"],
+                   LOCPATH=locales.name, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+        probe = subprocess.run([CALC, "single", "OdnLengthEdit=15,5"], env=env,
+                               capture_output=True, text=True)
+        self.assertEqual(probe.stdout, "Индуктивность = 0,023 [мкГн]\n", "not a Russian locale")
         with tempfile.TemporaryDirectory() as tmp:  # the steps share their files
             for command, expected in steps:
                 with self.subTest(command=command):
@@ -172,6 +182,24 @@ class Sessions(unittest.TestCase):
                     r = subprocess.run(["bash", "-c", command], cwd=tmp, env=env, text=True,
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
                     self.assertEqual(trimmed(r.stdout.split("\n")), trimmed(expected))
+
+
+class Typography(unittest.TestCase):
+    def test_numbers_keep_their_groups_and_units_on_one_line(self):
+        """Outside the program's own output (pre, code), a space inside a
+        number ("100 000") or between a number and its unit ("5099,9 мкГн")
+        lets the browser break the line there: both are non-breaking."""
+        units = r"(мкГн|мГн|Гн|мм|м|Ом|дБ|МиБ|КиБ|%|витк\w*|виток|слоя|слоёв)(?!\w)"
+        parts = re.split(r"(<pre[\s>].*?</pre>|<code>.*?</code>|<[^>]*>)", read_help(), flags=re.S)
+        broken = []
+        for i in range(0, len(parts), 2):
+            text = parts[i]
+            after_figure = i > 0 and parts[i - 1] == "</span>"
+            for m in re.finditer(r"\d \d{3}(?!\d)|\d " + units, text):
+                broken.append(text[max(0, m.start() - 20):m.end() + 5])
+            if after_figure and re.match(" " + units, text):
+                broken.append(parts[i - 2][-20:] + text[:10])
+        self.assertEqual(broken, [])
 
 
 if __name__ == "__main__":
