@@ -218,11 +218,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "goes no higher than 324, at PlotnEdit=1\n"},
         RangeStart{"DensityAtOne", "inductance --solve PlotnEdit --for WiLabel=323.99999999999994",
                    0, "PlotnEdit=1\n"},
-        // no turns at all are no coil: the page rejects 0
+        // no turns at all are no coil (the page rejects 0), and an
+        // inductance below the smallest normal double has lost its digits:
+        // the search ends at the smallest value that still has them
         RangeStart{"TurnsAboveZero", "single --solve OdnVitEdit --for IndOdnosl=-5", 5,
-                   "goes no lower than 0, at OdnVitEdit=2.2250738585072014e-308\n"},
+                   "goes no lower than 2.225073859e-308, at OdnVitEdit=4.0816439042258664e-153\n"},
         RangeStart{"LengthAboveZero", "inductance --solve AEdit --for LiLabel=-1", 5,
-                   "goes no lower than 0, at AEdit=2.2250738585072014e-308\n"}),
+                   "goes no lower than 2.225073859e-308, at AEdit=3.1981123948514715e-155\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CliSolveRejected, AnotherFieldRejectedIsThePagesOwnAnswer) {
