@@ -15,37 +15,52 @@
 //   M = mu0 r r' \int_0^pi cos(phi) / sqrt(c^2 + (z - z')^2) dphi,
 //   c^2 = r^2 + r'^2 - 2 r r' cos(phi),
 // the mutual inductance of two coaxial circular filaments. The two axial
-// integrals are done in closed form:
-//   \int_0^l \int_0^l dz dz' / sqrt(c^2 + (z - z')^2) = 2 h(c),
-//   h(c) = l asinh(l/c) - l^2 / (sqrt(c^2 + l^2) + c),
-// which leaves L = mu0 (N/(l w))^2 4 \iint_{r' < r} r r' H(r, r') dr dr' with
-// H = \int_0^pi cos(phi) h(c) dphi. The integrand is symmetric in r and r'
-// and has a kink on the diagonal, so only the triangle r' < r is integrated;
-// there its only singularity is on the edge r = r' (terms like s^2 ln s in
-// the distance s = r - r') and, for a flat winding, a change of scale at
-// s ~ l.
+// integrals and the one in phi are done in closed form: with
+//   h(c) = l asinh(l/c) - sqrt(c^2 + l^2) + c
+// (the axial double integral over 2), L = mu0 (N/(l w))^2 4 \iint_{r' < r}
+// r r' H(r, r') dr dr', where H = \int_0^pi cos(phi) h(c) dphi is the mutual
+// term of two coaxial current sheets of length l. Integrating the asinh by
+// parts,
+//   H = l^2 r r' J + C(0) - C(l),
+//   C(t) = \int_0^pi cos(phi) sqrt(c^2 + t^2) dphi
+//        = (pi / 3M) ((alpha^2 + beta^2) sigma - gamma / 2),
+//   J = \int_0^pi sin^2(phi) / (c^2 sqrt(c^2 + l^2)) dphi,
+// with alpha^2 = (r + r')^2 + t^2, beta^2 = (r - r')^2 + t^2, gamma = 4 r r',
+// M the arithmetic-geometric mean of alpha and beta and sigma its sum
+// sum 2^(n-1) c_n^2 / gamma (both without cancellation). J is a complete
+// integral of the third kind of characteristic 4 r r' / (r + r')^2 and
+// modulus^2 4 r r' / alpha^2, taken by Bulirsch's cel; where r' < 0.17 r
+// (characteristic below 1/2) its theta-form is smooth and 20 Gauss points
+// hold it. C(0) and C(l) differ by l^2 ln(r/l) at most, so their difference
+// costs (r/l)^2 / ln(r/l) roundings: the closed form serves while
+// l >= (r + r')/1024 (below 1e-14). For a shorter winding H = \int_0^l
+// (l - t) P(t) dt with P the filament kernel (elliptic integrals): far from
+// the diagonal (s = r - r' >= l) by one Gauss rule, whose size follows from
+// the singular points t = +-i s; near it, the logarithm of P integrated
+// exactly and the rest through t = l v^2.
 //
-// H itself is evaluated in one of three ways, each free of cancellation in
-// its range:
-//  - far apart (s >= 2l): H = \int_0^l (l - t) P(t) dt, P the filament
-//    kernel (complete elliptic integrals), by Gauss-Legendre in t; P is
-//    analytic in a disc of radius s >= 2l about the interval;
-//  - long (l >= (r + r')/8): the logarithm of c is taken out exactly,
-//    \int_0^pi cos(phi) ln c dphi = -(pi/2) r'/r, and the part |c| in closed
-//    form through K and E; what is left, l ln(l + R) - R with
-//    R = sqrt(c^2 + l^2), is analytic in phi within |Im phi| ~ l/r;
-//  - otherwise: h(c) directly, whose logarithmic peak at phi ~ s/r is met
-//    by cells that halve towards phi = 0.
+// The double integral over the triangle r' < r runs in s and r'. Its
+// singular points: s = 0, where H has terms in s^2 ln s (from C(0)); s = +-i l,
+// where H changes its scale; and for a small bore r' about -s/2, where c can
+// vanish. The s-range holds cells shrinking eightfold from w down to l/2,
+// and the innermost cell [0, delta] is taken through s = delta u^3, which
+// leaves u^8 ln u; r' has cells shrinking eightfold towards r1 while the
+// bore is small beside the span, at most 20 octaves deep. Each cell takes
+// the Gauss-Legendre rule whose error, rho^(-2m) for the Bernstein ellipse
+// rho of the nearest singular point, is below 1e-18 (at most 32 points);
+// the innermost s-cell takes at least 10 for the edge's u^8 ln u. Measured
+// against 32-digit values from an independent formulation (the Bessel
+// integral of the tests), the model is within 3e-15 from long to flat and
+// thin to solid; the bound the rules aim at is 1e-18 per cell, the rest is
+// rounding, (r/l)^2 / ln(r/l) of it where the closed form is near its limit.
 //
-// Every quadrature uses Gauss-Legendre with m points on cells that halve
-// towards a singular point (geometric grading), so that each cell's
-// integrand is analytic in a Bernstein ellipse of fixed size about it: the
-// error on a cell falls like (2 + sqrt 5)^(-2m), and the cells nearest a
-// singular point, which are not resolved, hold a share of the integral that
-// falls like 2^(-depth). The grading depth grows with m, so doubling m
-// squares the error. A flat winding thinner than w/2^40, or a bore below
-// w/2^40, is graded as if it had that size: the cells left out hold less
-// than 2^-40 of the integral.
+// A winding flatter than 2^-24 of its thickness takes the planar limit
+// with its first-order term,
+//   L = mu0 N^2 / w^2 (Phi0 - l pi (r2^2 - r1^2) / 6),
+// Phi0 = 2 \iint_{r' < r} r r' P(r, r', 0), whose omitted term is of order
+// (l/w)^2 ln(w/l) < 1e-14; Phi0's s-integral, with its ln s, through s =
+// delta u^6. A sheet thinner than 2^-60 of its length is taken at that
+// thickness.
 #include "reference.h"
 
 #include "pages.h"
