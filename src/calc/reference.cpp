@@ -54,6 +54,16 @@
 // thin to solid; the bound the rules aim at is 1e-18 per cell, the rest is
 // rounding, (r/l)^2 / ln(r/l) of it where the closed form is near its limit.
 //
+// A winding whose length is at least a quarter of its outer radius and
+// half its thickness, on a bore radius of at least half the thickness (the
+// shapes of most coils), has C(0) integrated apart: C(0) is homogeneous of
+// degree 1 in r and r', so its double integral over the triangle is one
+// integral in r'/r, through 1 - r'/r = (1 - r1/r2) u^3 for its
+// (1 - r'/r)^2 ln; what is left of H is analytic in s but for s = +-i l
+// and s = -r1, so one cell in s holds it, and one arithmetic-geometric mean
+// less is needed at each point. The cancellation between the two parts
+// grows as (r/l)^2; at a quarter it costs below 3e-15.
+//
 // A winding flatter than 2^-24 of its thickness takes the planar limit
 // with its first-order term,
 //   L = mu0 N^2 / w^2 (Phi0 - l pi (r2^2 - r1^2) / 6),
@@ -233,7 +243,9 @@ ld FilamentKernel(ld rr, ld sum, ld s, ld t) {
 
 // H(r, r') = \int_0^pi cos(phi) h(c) dphi for r = r' + s, s > 0 (see the top
 // of the file); s is passed, not taken as a rounded difference.
-ld WindingH(ld r, ld rp, ld s, ld l) {
+// With `withoutPlanar`, H - C(0): the part without the logarithms of the
+// diagonal (see MultiLayer); only for l >= (r + r')/1024.
+ld WindingH(ld r, ld rp, ld s, ld l, bool withoutPlanar = false) {
     const ld sum = r + rp, rr = r * rp, gamma = 4 * rr, l2 = l * l;
     if (l * 1024 >= sum) {
         // Closed form: H = l^2 r r' J + C(0) - C(l), where C(t) is
@@ -241,8 +253,9 @@ ld WindingH(ld r, ld rp, ld s, ld l) {
         // which is an integral of the third kind. The two C differ by l^2 ln
         // at most, so their difference loses (r / l)^2 / ln(r / l) roundings.
         const ld alphaL = std::sqrt(sum * sum + l2), betaL = std::sqrt(s * s + l2);
-        const Mean m0 = Agm(sum, s, gamma), mL = Agm(alphaL, betaL, gamma);
-        const ld c0 = RingC(sum, s, gamma, m0), cL = RingC(alphaL, betaL, gamma, mL);
+        const Mean mL = Agm(alphaL, betaL, gamma);
+        const ld c0 = withoutPlanar ? 0 : RingC(sum, s, gamma, Agm(sum, s, gamma));
+        const ld cL = RingC(alphaL, betaL, gamma, mL);
         const ld q = s * s / (sum * sum), m = gamma / (sum * sum);
         const ld kc = betaL / alphaL;
         ld j;
@@ -392,6 +405,28 @@ template <class G> ld IntegrateSection(ld r1, ld w, ld delta, int power, ld scal
     return total;
 }
 
+// \iint_{r1 < r' < r < 1} r r' C(0)(r, r') dr dr' for 1/2 <= r1 < 1:
+// with r' = rho r and C(0)(r, rho r) = r C1(rho),
+//   = \int_{r1}^1 rho C1(rho) (1 - (r1/rho)^5) / 5 drho,
+// C1 with its (1 - rho)^2 ln(1 - rho) at rho = 1, taken through
+// 1 - rho = (1 - r1) u^3; the integrand's pole at rho = 0 sets the points.
+ld PlanarTerm(ld r1) {
+    const ld w = 1 - r1;
+    // rho = 0 at u = (1 / w)^(1/3), beyond u = 1.
+    const Rule& rule = Points(std::max(10, CellPoints(0, 1, std::cbrt(1 / w), 0)));
+    ld sum = 0;
+    for (std::size_t i = 0; i < rule.x.size(); ++i) {
+        const ld u = rule.x[i], u3 = u * u * u;
+        const ld rho = 1 - w * u3;
+        const ld x = r1 / rho; // (1 - x^5) = (1 - x)(1 + x + x^2 + x^3 + x^4)
+        const ld weight = w * (1 - u3) / rho * (1 + x * (1 + x * (1 + x * (1 + x)))) / 5;
+        const ld alpha = 1 + rho, beta = w * u3, gamma = 4 * rho;
+        const ld c1 = RingC(alpha, beta, gamma, Agm(alpha, beta, gamma));
+        sum += 3 * w * u * u * rule.w[i] * rho * c1 * weight;
+    }
+    return sum;
+}
+
 } // namespace
 
 ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns) {
@@ -416,6 +451,28 @@ ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns) {
             return r * rp * FilamentKernel(r * rp, r + rp, s, 0);
         });
         const ld hat = (2 * planar - l * kPi * (r2 + r1) * w / 6) / (w * w);
+        return kMu0 * turns * turns * scale * hat;
+    }
+    if (l >= w / 2 && r1 >= w / 2 && l >= 0.25L) {
+        // A winding neither flat nor on a small bore: C(0), the only part of
+        // H with logarithms at s = 0, integrated apart. What is left, C(l)
+        // and the third kind, is larger than H by about (r/l)^2 and cancels
+        // against C(0)'s integral: the rounding grows as 1/l^2, to 3e-15 at
+        // a length of 1/4 of the outer radius. It is homogeneous of
+        // degree 1 in r and r', so with r' = rho r its double integral over
+        // the triangle is one over rho (planar term below); what is left of H
+        // is analytic in s but for s = +-i l and s = -r1, and one cell in s
+        // holds it.
+        const Rule& sRule = Points(std::max(CellPoints(0, w, 0, l), CellPoints(0, w, -r1, 0)));
+        ld rest = 0;
+        for (std::size_t i = 0; i < sRule.x.size(); ++i) {
+            const ld s = w * sRule.x[i];
+            rest += w * sRule.w[i] * IntegrateRadially(r1, w - s, r1 + s / 2, [&](ld rp) {
+                        const ld r = rp + s;
+                        return r * rp * WindingH(r, rp, s, l, true);
+                    });
+        }
+        const ld hat = 4 * (PlanarTerm(r1) + rest) / ((l * w) * (l * w));
         return kMu0 * turns * turns * scale * hat;
     }
     // Cells in s down to half the length, where H changes its scale; the

@@ -194,6 +194,15 @@ WINDINGS = [
     ("a large bore, long", 10.0, 20.0, 0.1),
     ("flat: shorter than thick", 0.02, 0.005, 0.04),
     ("short and thick", 0.05, 0.01, 0.02),
+    # The model integrates the planar term apart where the length is at least
+    # a quarter of the outer radius, and the bore radius and the length at
+    # least half the thickness: both sides of each of those limits.
+    ("length just above a quarter of the outer radius", 0.05, 0.0117, 0.02),
+    ("length just below a quarter of the outer radius", 0.05, 0.0112, 0.02),
+    ("bore radius just below half the thickness", 0.019, 0.02, 0.02),
+    ("bore radius just above half the thickness", 0.021, 0.02, 0.02),
+    ("length just below half the thickness", 0.048, 0.0195, 0.04),
+    ("length just above half the thickness", 0.048, 0.0205, 0.04),
 ]
 
 # Flat windings on both sides of the model's change to the flat limit at a
