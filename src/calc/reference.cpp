@@ -405,7 +405,8 @@ template <class G> ld IntegrateSection(ld r1, ld w, ld delta, int power, ld scal
     return total;
 }
 
-// \iint_{r1 < r' < r < 1} r r' C(0)(r, r') dr dr' for 1/2 <= r1 < 1:
+// \iint_{r1 < r' < r < 1} r r' C(0)(r, r') dr dr' for 1/3 <= r1 < 1 (a bore
+// radius of at least half the thickness):
 // with r' = rho r and C(0)(r, rho r) = r C1(rho),
 //   = \int_{r1}^1 rho C1(rho) (1 - (r1/rho)^5) / 5 drho,
 // C1 with its (1 - rho)^2 ln(1 - rho) at rho = 1, taken through
