@@ -20,6 +20,7 @@
 // current's direction and c = cos(eps),
 //   \int\int = [Phi] over the four pairs of ends,
 //   Phi = sigma ln(tau - sigma c + R) + tau ln(sigma - tau c + R),
+// (the two logarithms of each end's coefficient as one of their ratio)
 // R the distance between the two ends (each logarithm's argument, where its
 // first two terms are negative, as (1 - c^2) y^2 / (R - x + y c) without
 // cancellation). Perpendicular segments do not couple.
@@ -79,13 +80,9 @@ ld LogArgument(ld x, ld y, ld c, ld R) {
     return (1 - c * c) * y * y / (R - direct);
 }
 
-ld Phi(ld sigma, ld tau, ld c, ld R) {
-    ld sum = 0;
-    if (sigma != 0)
-        sum += sigma * std::log(LogArgument(tau, sigma, c, R));
-    if (tau != 0)
-        sum += tau * std::log(LogArgument(sigma, tau, c, R));
-    return sum;
+// sigma ln(x / y), nothing where sigma is 0 (whose arguments may both be 0).
+ld Term(ld sigma, ld x, ld y) {
+    return sigma == 0 ? 0 : sigma * std::log(x / y);
 }
 
 ld Distance(Point a, Point b) {
@@ -263,12 +260,21 @@ long double FilamentMutual(Point p0, Point p1, Point q0, Point q1) {
     const ld sigma0 = Cross(between, v) / sine;
     const ld tau0 = Cross(between, u) / sine;
     const ld s0 = -sigma0, s1 = la - sigma0, t0 = -tau0, t1 = lb - tau0;
-    const ld integral = Phi(s1, t1, c, Distance(p1, q1)) - Phi(s0, t1, c, Distance(p0, q1)) -
-                        Phi(s1, t0, c, Distance(p1, q0)) + Phi(s0, t0, c, Distance(p0, q0));
+    // The four ends' Phi, the logarithms of each coefficient taken together:
+    //   s1 ln(A11/A10) - s0 ln(A01/A00) + t1 ln(B11/B01) - t0 ln(B10/B00),
+    // A_ij = A(s_i, t_j) = t_j - s_i c + R_ij, B_ij = s_i - t_j c + R_ij.
+    const ld R00 = Distance(p0, q0), R01 = Distance(p0, q1), R10 = Distance(p1, q0),
+             R11 = Distance(p1, q1);
+    const ld integral = Term(s1, LogArgument(t1, s1, c, R11), LogArgument(t0, s1, c, R10)) -
+                        Term(s0, LogArgument(t1, s0, c, R01), LogArgument(t0, s0, c, R00)) +
+                        Term(t1, LogArgument(s1, t1, c, R11), LogArgument(s0, t1, c, R01)) -
+                        Term(t0, LogArgument(s1, t0, c, R10), LogArgument(s0, t0, c, R00));
     return kMu0Over4Pi * c * integral;
 }
 
-long double ParallelMutual(Point p0, Point p1, Point q0, Point q1, ld distance) {
+namespace {
+
+ld ParallelSum(Point p0, Point p1, Point q0, Point q1, ld g2, ld lnG) {
     const ld la = Distance(p0, p1);
     const Point u{(p1.x - p0.x) / la, (p1.y - p0.y) / la};
     const ld x1 = p0.x * u.x + p0.y * u.y, x2 = p1.x * u.x + p1.y * u.y;
@@ -276,9 +282,18 @@ long double ParallelMutual(Point p0, Point p1, Point q0, Point q1, ld distance) 
     const ld sign = y2 > y1 ? 1 : -1;
     if (y2 < y1)
         std::swap(y1, y2);
-    const ld g2 = distance * distance, lnG = std::log(distance);
     return kMu0Over4Pi * sign *
            (G(x2 - y1, g2, lnG) + G(x1 - y2, g2, lnG) - G(x2 - y2, g2, lnG) - G(x1 - y1, g2, lnG));
+}
+
+template <class Gmd> ld ParallelMutual(Point p0, Point p1, Point q0, Point q1, const Gmd& g) {
+    return ParallelSum(p0, p1, q0, q1, g.g2, g.lnG);
+}
+
+} // namespace
+
+long double ParallelMutual(Point p0, Point p1, Point q0, Point q1, ld distance) {
+    return ParallelSum(p0, p1, q0, q1, distance * distance, std::log(distance));
 }
 
 long double RectangleGmdLog(ld b, ld c) {
@@ -320,23 +335,36 @@ long double Greenhouse(const Spiral& s) {
         length[a] = Distance(v[a], v[a + 1]);
         self += SegmentSelf(length[a], s.width, s.thickness);
     }
-    // Segment a lies on side a mod m; the angle between two segments' currents
-    // is (b - a) 2pi/m.
+    // Parallel segments lie on the same side of turns k and l, at |k - l|
+    // pitches, or on opposite sides, at h_k + h_l: their GMDs (squared, and
+    // their logarithms) for each distance.
+    const ld first = ld(s.outer) / 2 - ld(s.width) / 2;
+    struct Gmd {
+        ld g2, lnG;
+    };
+    auto gmd = [&](ld d) {
+        const ld lnG = std::log(d) + StripGmdLog(d, s.width);
+        return Gmd{std::exp(2 * lnG), lnG};
+    };
+    std::vector<Gmd> sameSide(n), opposite(2 * n - 1);
+    for (int k = 1; k < n; ++k)
+        sameSide[k] = gmd(k * p);
+    for (int k = 0; k < 2 * n - 1; ++k)
+        opposite[k] = gmd(2 * first - k * p);
+    // Segment a lies on side a mod m of turn a / m; the angle between two
+    // segments' currents is (b - a) 2pi/m.
     ld mutual = 0;
     for (int a = 0; a < segments; ++a)
         for (int b = a + 1; b < segments; ++b) {
             const int turn = (b - a) % m;
             if (4 * turn == m || 4 * turn == 3 * m)
                 continue; // perpendicular
-            if (turn == 0 || 2 * turn == m) {
-                // Parallel: the distance between the two lines.
-                const Point u{(v[a + 1].x - v[a].x) / length[a], (v[a + 1].y - v[a].y) / length[a]};
-                const ld d = std::fabs(Cross(u, Point{v[b].x - v[a].x, v[b].y - v[a].y}));
-                const ld g = d * std::exp(StripGmdLog(d, s.width));
-                mutual += ParallelMutual(v[a], v[a + 1], v[b], v[b + 1], g);
-            } else {
+            if (turn == 0)
+                mutual += ParallelMutual(v[a], v[a + 1], v[b], v[b + 1], sameSide[(b - a) / m]);
+            else if (2 * turn == m)
+                mutual += ParallelMutual(v[a], v[a + 1], v[b], v[b + 1], opposite[a / m + b / m]);
+            else
                 mutual += FilamentMutual(v[a], v[a + 1], v[b], v[b + 1]);
-            }
         }
     return self + 2 * mutual;
 }
