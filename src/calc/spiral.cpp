@@ -30,6 +30,13 @@ using fpu::Store;
 constexpr ld kPi = 3.141592653589793238462643383279502884L;
 constexpr ld kInch = 0.0254L;
 
+bool Accepted(const Winding& s) {
+    return s.turns >= 1 && std::isfinite(s.turns) && s.inner > 0 && std::isfinite(s.inner) &&
+           s.wire > 0 && std::isfinite(s.wire) && s.insulation >= 0 &&
+           std::isfinite(s.insulation) && s.gap >= 0 && std::isfinite(s.gap) && s.density >= 1 &&
+           std::isfinite(s.density);
+}
+
 } // namespace
 
 long double WheelerMicrohenry(ld meanRadius, ld width, ld turns) {
@@ -38,12 +45,12 @@ long double WheelerMicrohenry(ld meanRadius, ld width, ld turns) {
 }
 
 std::optional<Figures> Calculate(const Winding& s) {
-    if (!(s.turns >= 1) || !(s.inner > 0) || !(s.wire > 0) || !(s.insulation >= 0) || !(s.gap >= 0))
+    if (!Accepted(s))
         return std::nullopt;
     fpu::Clear();
     Figures f{};
     const ld insulated = ld(s.wire) + 2 * ld(s.insulation);
-    f.pitch = Store(insulated + s.gap);
+    f.pitch = Store(insulated * s.density + s.gap);
     f.outer = Store(ld(s.inner) + 2 * insulated + 2 * (ld(s.turns) - 1) * f.pitch);
     f.meanRadius = Store((ld(s.inner) + f.outer) / 4);
     f.width = Store((ld(f.outer) - s.inner) / 2);
@@ -68,12 +75,11 @@ long double CoplanarMutual(ld a, ld b) {
 
 long double LoopModel(const Winding& s) {
     constexpr ld kNaN = std::numeric_limits<ld>::quiet_NaN();
-    if (!(s.turns >= 1) || !(s.turns <= kMaxModelTurns) || s.turns != std::floor(s.turns) ||
-        !(s.inner > 0) || !(s.wire > 0) || !(s.insulation >= 0) || !(s.gap >= 0))
+    if (!Accepted(s) || !(s.turns <= kMaxModelTurns) || s.turns != std::floor(s.turns))
         return kNaN;
     const int n = int(s.turns);
     const ld insulated = ld(s.wire) + 2 * ld(s.insulation);
-    const ld pitch = insulated + s.gap;
+    const ld pitch = insulated * s.density + s.gap;
     const ld first = ld(s.inner) / 2 + insulated / 2;
     std::vector<ld> radii(n);
     for (int i = 0; i < n; ++i)

@@ -2,7 +2,8 @@
 // formula for it, and a model of the same winding from first principles.
 //
 // The turns lie in one plane, side by side, at a constant pitch: the
-// insulated wire (bare diameter plus twice the insulation) and the gap
+// insulated wire (bare diameter plus twice the insulation) times the
+// winding density factor of the winding-parameters dialog, plus the gap
 // between neighbouring turns. The inner diameter is that of the hole, to
 // the inner edge of the innermost turn's insulation; the outer diameter is
 // to the outer edge of the outermost turn's. Wheeler's r is the mean of the
@@ -17,11 +18,12 @@
 namespace calc::spiral {
 
 struct Winding {
-    double turns;      // at least 1
-    double inner;      // diameter of the hole
-    double wire;       // bare wire diameter
-    double insulation; // thickness of the insulation, on each side
-    double gap;        // between the insulation of neighbouring turns
+    double turns;       // at least 1
+    double inner;       // diameter of the hole
+    double wire;        // bare wire diameter
+    double insulation;  // thickness of the insulation, on each side
+    double gap;         // between the insulation of neighbouring turns
+    double density = 1; // winding density factor, at least 1
 };
 
 struct Figures {
@@ -35,7 +37,8 @@ struct Figures {
 };
 
 // The page's figures; none where an input is out of range (turns below 1,
-// a size not positive, insulation or gap negative) or a step faults.
+// a size not positive, insulation or gap negative, a density below 1) or
+// a step faults.
 std::optional<Figures> Calculate(const Winding& winding);
 
 // Wheeler's formula for a flat spiral, L = r^2 N^2 / (8 r + 11 w) microhenry

@@ -39,6 +39,7 @@ const WindingCase kWindings[] = {
     {"one turn", {1, 0.01, 0.002, 0.0001, 0.5}},
     {"fractional turns", {7.5, 0.004, 0.0005, 0, 0.0001}},
     {"wide gaps on a small hole", {40, 0.001, 0.0003, 0.00001, 0.003}},
+    {"loosely wound", {12, 0.03, 0.0015, 0.0001, 0.0002, 1.25}},
 };
 
 TEST(Spiral, WheelersFigureIsHisFormulaInInchesOfThePagesOwnRAndW) {
@@ -50,7 +51,8 @@ TEST(Spiral, WheelersFigureIsHisFormulaInInchesOfThePagesOwnRAndW) {
         // edge, both over the insulation.
         const Winding& w = c.winding;
         const double insulated = w.wire + 2 * w.insulation;
-        const double outer = w.inner + 2 * insulated + 2 * (w.turns - 1) * (insulated + w.gap);
+        const double pitch = insulated * w.density + w.gap;
+        const double outer = w.inner + 2 * insulated + 2 * (w.turns - 1) * pitch;
         EXPECT_LT(Relative(f->outer, outer), 1e-15) << c.name;
         EXPECT_LT(Relative(f->meanRadius, (w.inner + outer) / 4), 1e-15) << c.name;
         EXPECT_LT(Relative(f->width, (outer - w.inner) / 2), 1e-15) << c.name;
@@ -59,7 +61,7 @@ TEST(Spiral, WheelersFigureIsHisFormulaInInchesOfThePagesOwnRAndW) {
         EXPECT_LT(Relative(f->microhenry, wheeler), 1e-12) << c.name;
         // The wire: every turn's circumference at the wire's centre.
         double length = 0, centre = w.inner / 2 + insulated / 2;
-        for (int i = 0; i < int(w.turns); ++i, centre += insulated + w.gap)
+        for (int i = 0; i < int(w.turns); ++i, centre += pitch)
             length += 2 * kPi * centre;
         if (w.turns == std::floor(w.turns)) {
             EXPECT_LT(Relative(f->length, length), 1e-13) << c.name;
@@ -82,6 +84,7 @@ TEST(Spiral, RejectsWhatIsNoWinding) {
         {"no wire", {10, 0.02, 0, 0, 0}},
         {"negative insulation", {10, 0.02, 0.001, -0.0001, 0}},
         {"negative gap", {10, 0.02, 0.001, 0, -0.0001}},
+        {"density below 1", {10, 0.02, 0.001, 0, 0, 0.99}},
         {"not a number", {NAN, 0.02, 0.001, 0, 0}},
         {"overflowing", {1e300, 0.02, 0.001, 0, 1e300}},
     };
@@ -94,7 +97,7 @@ TEST(Spiral, RejectsWhatIsNoWinding) {
 
 TEST(Spiral, LoopModelMeetsTheHighPrecisionValues) {
     for (const auto& v : flat_values::kSpirals) {
-        const Winding w{double(v.turns), v.inner, v.wire, v.insulation, v.gap};
+        const Winding w{double(v.turns), v.inner, v.wire, v.insulation, v.gap, v.density};
         EXPECT_LT(Relative(calc::spiral::LoopModel(w), v.henry), 1e-9) << v.turns << " turns";
     }
 }

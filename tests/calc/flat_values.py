@@ -33,10 +33,10 @@ def ring_mutual(a, b):
     return MU0 * mpmath.sqrt(a * b) * ((2 / k - k) * K - 2 / k * E)
 
 
-def spiral_loops(turns, inner, wire, insulation, gap):
-    inner, wire, insulation, gap = map(mpf, (inner, wire, insulation, gap))
+def spiral_loops(turns, inner, wire, insulation, gap, density):
+    inner, wire, insulation, gap, density = map(mpf, (inner, wire, insulation, gap, density))
     d = wire + 2 * insulation
-    radii = [inner / 2 + d / 2 + i * (d + gap) for i in range(turns)]
+    radii = [inner / 2 + d / 2 + i * (d * density + gap) for i in range(turns)]
     total = mpf(0)
     for i, a in enumerate(radii):
         total += MU0 * a * (mpmath.log(16 * a / wire) - mpf(7) / 4)
@@ -133,14 +133,15 @@ def greenhouse(shape, turns, outer, width, spacing, thickness):
 
 
 SPIRALS = [
-    # turns, inner, wire, insulation, gap (metres)
-    (1, 0.01, 0.001, 0.0, 0.0),
-    (2, 0.002, 0.0005, 0.0, 0.0),
-    (3, 0.005, 0.0005, 0.00002, 0.0003),
-    (10, 0.02, 0.001, 0.00005, 0.0),
-    (7, 0.001, 0.002, 0.0, 0.005),
-    (50, 0.01, 0.0003, 0.000015, 0.0001),
-    (25, 0.1, 0.004, 0.0005, 0.01),
+    # turns, inner, wire, insulation, gap (metres), density
+    (1, 0.01, 0.001, 0.0, 0.0, 1.0),
+    (2, 0.002, 0.0005, 0.0, 0.0, 1.0),
+    (3, 0.005, 0.0005, 0.00002, 0.0003, 1.0),
+    (10, 0.02, 0.001, 0.00005, 0.0, 1.0),
+    (10, 0.02, 0.001, 0.00005, 0.0, 1.3),
+    (7, 0.001, 0.002, 0.0, 0.005, 1.0),
+    (50, 0.01, 0.0003, 0.000015, 0.0001, 1.0),
+    (25, 0.1, 0.004, 0.0005, 0.01, 1.1),
 ]
 
 PCBS = [
@@ -168,11 +169,11 @@ def main():
           % (mpmath.__version__, mp.dps))
     print("#pragma once\n")
     print("namespace flat_values {\n")
-    print("struct SpiralValue {\n    int turns;\n    double inner, wire, insulation, gap;\n"
+    print("struct SpiralValue {\n    int turns;\n    double inner, wire, insulation, gap, density;\n"
           "    long double henry;\n};")
     print("inline constexpr SpiralValue kSpirals[] = {")
     for s in SPIRALS:
-        print("    {%d, %r, %r, %r, %r, %s}," % (s + (dec(spiral_loops(*s)),)))
+        print("    {%d, %r, %r, %r, %r, %r, %s}," % (s + (dec(spiral_loops(*s)),)))
     print("};\n")
     print("struct PcbValue {\n    const char* shape;\n    int turns;\n"
           "    double outer, width, spacing, thickness;\n    long double henry;\n};")
