@@ -1,9 +1,9 @@
 // The flat coils' reference models at 50 turns (the goal: each below 1 ms),
 // beside the multi-layer model the inductance page's tooltip computes on its
 // start texts, measured in the same run as the yardstick.
-#include "pcb.h"
+#include "pages/pcb.h"
+#include "pages/spiral.h"
 #include "reference.h"
-#include "spiral.h"
 
 #include <benchmark/benchmark.h>
 

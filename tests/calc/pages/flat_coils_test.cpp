@@ -2,9 +2,9 @@
 // formulas against their own transcriptions here, the geometry against what
 // the drawing and the help say of it, and both models against the values
 // flat_values.py computes with mpmath by a construction of its own.
-#include "pcb.h"
+#include "pages/pcb.h"
+#include "pages/spiral.h"
 #include "reference.h"
-#include "spiral.h"
 
 #include "flat_values.h"
 
