@@ -36,12 +36,16 @@
 // return path from the inner end.
 #include "pcb.h"
 
+#include "calculations.h"
 #include "copper.h"
+#include "fpu.h"
+#include "pages.h"
 #include "reference.h"
 #include "spiral.h"
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace calc::pcb {
 
@@ -367,6 +371,131 @@ long double Greenhouse(const Spiral& s) {
                 mutual += FilamentMutual(v[a], v[a + 1], v[b], v[b + 1]);
         }
     return self + 2 * mutual;
+}
+
+// ---- the page ---------------------------------------------------------------
+
+namespace {
+
+// The record's own values.
+enum Own { kShape, kTurns, kOuter, kWidth, kSpacing, kThickness, kFormula };
+
+constexpr Shape kShapes[] = {Shape::Square, Shape::Hexagonal, Shape::Octagonal, Shape::Round};
+
+Spiral RecordSpiral(const TCoilRec& rec) {
+    return {kShapes[std::size_t(rec.Own[kShape])],
+            rec.Own[kTurns],
+            rec.Own[kOuter],
+            rec.Own[kWidth],
+            rec.Own[kSpacing],
+            rec.Own[kThickness]};
+}
+
+std::optional<ModelValue> Model(const TCoilRec& rec) {
+    if (!(rec.Own[kTurns] >= 1))
+        return std::nullopt;
+    const ld henry = Greenhouse(RecordSpiral(rec));
+    if (!std::isfinite(henry) || !(henry > 0))
+        return std::nullopt;
+    return ModelValue{henry * 1e6L, rec.Own[kFormula]};
+}
+
+const char* const kNoFit = "Витки не помещаются";
+const char* const kNoRoundWheeler = "L (Уилер, измен.): нет для круглой";
+
+} // namespace
+
+void PcbCalc(CoilPage& page) {
+    static const PageInfo& info = *FindPage("pcb");
+    const std::size_t shape = ChosenOption(page, info.choices.front());
+    if (shape == kNoOption)
+        return;
+    double turns = 0, outer = 0, width = 0, spacing = 0, thickness = 0;
+    if (!ReadField(page, "PcbTurnsEdit", 1, turns) ||
+        !ReadField(page, "PcbOuterEdit", 0.001L, outer) ||
+        !ReadField(page, "PcbWidthEdit", 0.001L, width) ||
+        !ReadField(page, "PcbSpaceEdit", 0.001L, spacing) ||
+        !ReadField(page, "PcbThickEdit", 0.001L, thickness) || !(turns >= 1))
+        return;
+    const Spiral s{kShapes[shape], turns, outer, width, spacing, thickness};
+    fpu::Clear();
+    const double inner = fpu::Store(InnerSize(s));
+    if (fpu::Faulted())
+        return;
+    if (!(inner > 0)) {
+        // As a failed check across fields shows it: the message in the
+        // first label, the other labels' prefixes.
+        bool first = true;
+        for (const LabelInfo& label : info.results) {
+            page.setResult(label.name, first ? kNoFit : std::string(label.prefix), std::nullopt);
+            first = false;
+        }
+        return;
+    }
+    const double sheet = fpu::Store(CurrentSheet(s) * 1e6L);
+    const std::optional<long double> wheeler = ModifiedWheeler(s);
+    const double length = fpu::Store(TraceLength(s));
+    const double resistance = fpu::Store(Resistance(s));
+    if (fpu::Faulted())
+        return;
+    std::optional<long double> wheelerMicrohenry;
+    if (wheeler)
+        wheelerMicrohenry = fpu::Store(*wheeler * 1e6L);
+    ShowResults(page, info,
+                {ld(inner) * 1000, sheet, wheelerMicrohenry, ld(length) * 1000, resistance});
+    if (!wheeler)
+        page.setResult("PcbWheelerLabel", kNoRoundWheeler, std::nullopt);
+    TCoilRec r;
+    r.Wit = turns;
+    r.L = sheet;
+    r.Len = length;
+    r.Re = resistance;
+    r.Own[kShape] = double(shape);
+    r.Own[kTurns] = turns;
+    r.Own[kOuter] = outer;
+    r.Own[kWidth] = width;
+    r.Own[kSpacing] = spacing;
+    r.Own[kThickness] = thickness;
+    r.Own[kFormula] = sheet;
+    page.resultsKept(info.id, r);
+}
+
+PageInfo Entry() {
+    PageInfo p{
+        "pcb",
+        "Печатная",
+        {{"PcbTurnsEdit", "Число витков n", "5"},
+         {"PcbOuterEdit", "Внешний размер dвнеш, [мм]", "20"},
+         {"PcbWidthEdit", "Ширина дорожки w, [мм]", "0.5"},
+         {"PcbSpaceEdit", "Зазор между витками s, [мм]", "0.5"},
+         {"PcbThickEdit", "Толщина меди t, [мм]", "0.035"}},
+        {{"PcbInnerLabel", "Внутренний размер dвнутр = ", "Внутренний размер dвнутр = ", " мм",
+          "mm", 2},
+         {"PcbSheetLabel", "L (токовый слой) = ", "L (токовый слой) = ", " [мкГн]", "uH", 3},
+         {"PcbWheelerLabel", "L (Уилер, измен.) = ", "L (Уилер, измен.) = ", " [мкГн]", "uH", 3},
+         {"PcbLenLabel", "Длина дорожки = ", "Длина дорожки = ", " мм", "mm", 1},
+         {"PcbReLabel", "Сопротивление дорожки = ", "Сопротивление дорожки = ", " Ом", "Ohm", 3}},
+        false,
+        &PcbCalc,
+        "PcbOutGroupBox",
+        {"PcbSheetLabel", "PcbWheelerLabel"},
+        {},
+        {"An octagonal spiral of 8 turns, 30 mm across, 0,3 mm trace and 0,2 mm spacing",
+         "pcb PcbShape=oct PcbTurnsEdit=8 PcbOuterEdit=30 PcbWidthEdit=0.3 PcbSpaceEdit=0.2"},
+    };
+    p.reference.model = &Model;
+    p.reference.accepts = "только при целом числе витков, до 200";
+    p.reference.wholeField = "PcbTurnsEdit";
+    p.tab = {"flat", "Плоские"};
+    p.drawing = ":/drawings/pcb.svg";
+    p.drawingText = "Чертёж: печатная спираль; dвнеш, dвнутр, w, s";
+    p.choices = {{"PcbShape",
+                  "Форма",
+                  {{"square", "квадратная", ""},
+                   {"hex", "шестиугольная", ""},
+                   {"oct", "восьмиугольная", ""},
+                   {"round", "круглая", ""}}}};
+    return p;
 }
 
 } // namespace calc::pcb

@@ -20,6 +20,11 @@
 #include <optional>
 #include <vector>
 
+namespace calc {
+struct PageInfo;
+class CoilPage;
+} // namespace calc
+
 namespace calc::pcb {
 
 enum class Shape { Square, Hexagonal, Octagonal, Round };
@@ -95,5 +100,9 @@ long double ParallelMutual(Point p0, Point p1, Point q0, Point q1, long double d
 long double RectangleGmdLog(long double width, long double thickness);
 // A ring of radius a and of a w x t section.
 long double RingSelf(long double radius, long double width, long double thickness);
+
+// The page «Печатная»: its catalogue entry and its calculation.
+PageInfo Entry();
+void PcbCalc(CoilPage& page);
 
 } // namespace calc::pcb

@@ -13,12 +13,16 @@
 // closed rings) and the frequency (no skin or proximity effect).
 #include "spiral.h"
 
+#include "calculations.h"
 #include "copper.h"
 #include "fpu.h"
+#include "numbers.h"
+#include "pages.h"
 #include "reference.h"
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace calc::spiral {
@@ -92,6 +96,108 @@ long double LoopModel(const Winding& s) {
             mutual += CoplanarMutual(radii[i], radii[j]);
     }
     return self + 2 * mutual;
+}
+
+// ---- the page ---------------------------------------------------------------
+
+namespace {
+
+// The record's own values.
+enum Own { kTurns, kInner, kWire, kInsulation, kGap, kDensity, kFormula };
+
+// A field that may be 0, as the gap: its text parsed and scaled, at least 0.
+bool ReadNonNegative(CoilPage& page, std::string_view edit, ld factor, double& field) {
+    const std::string text = page.editText(edit);
+    if (text.empty())
+        return false;
+    try {
+        const ld parsed = ParseNumber(text, page.decimalSeparator());
+        fpu::Clear();
+        const double value = Store(parsed * factor);
+        if (fpu::Faulted() || !(value >= 0))
+            return false;
+        field = value;
+        return true;
+    } catch (const ConversionError&) {
+        return false;
+    }
+}
+
+Winding RecordWinding(const TCoilRec& rec) {
+    return {rec.Own[kTurns],      rec.Own[kInner], rec.Own[kWire],
+            rec.Own[kInsulation], rec.Own[kGap],   rec.Own[kDensity]};
+}
+
+std::optional<ModelValue> Model(const TCoilRec& rec) {
+    const ld henry = LoopModel(RecordWinding(rec));
+    if (!std::isfinite(henry) || !(henry > 0))
+        return std::nullopt;
+    return ModelValue{henry * 1e6L, rec.Own[kFormula]};
+}
+
+} // namespace
+
+void SpiralCalc(CoilPage& page) {
+    static const PageInfo& info = *FindPage("spiral");
+    TCoilRec r;
+    double turns = 0, inner = 0, gap = 0;
+    if (!ReadField(page, "SpiTurnsEdit", 1, turns) ||
+        !ReadField(page, "SpiInnerEdit", 0.001L, inner) ||
+        !ReadField(page, "SpiDiamEdit", 0.001L, r.Diam) ||
+        !ReadNonNegative(page, "SpiGapEdit", 0.001L, gap) || GetStep(page, r) != 0)
+        return;
+    const Winding winding{turns, inner, r.Diam, r.Iso, gap, r.Plotn};
+    const std::optional<Figures> f = Calculate(winding);
+    if (!f)
+        return;
+    ShowResults(page, info,
+                {f->microhenry, ld(f->outer) * 1000, ld(f->meanRadius) * 1000, ld(f->width) * 1000,
+                 f->length, f->resistance});
+    r.Wit = turns;
+    r.L = f->microhenry;
+    r.Len = f->length;
+    r.Re = f->resistance;
+    r.D2 = inner;
+    r.Dout = f->outer;
+    r.Own[kTurns] = turns;
+    r.Own[kInner] = inner;
+    r.Own[kWire] = r.Diam;
+    r.Own[kInsulation] = r.Iso;
+    r.Own[kGap] = gap;
+    r.Own[kDensity] = r.Plotn;
+    r.Own[kFormula] = f->microhenry;
+    page.resultsKept(info.id, r);
+}
+
+PageInfo Entry() {
+    PageInfo p{
+        "spiral",
+        "Спираль",
+        {{"SpiTurnsEdit", "Число витков N", "10"},
+         {"SpiInnerEdit", "Внутренний диаметр Di, [мм]", "20"},
+         {"SpiDiamEdit", "Диаметр провода, [мм]", "1"},
+         {"SpiGapEdit", "Зазор между витками, [мм]", "0"}},
+        {{"SpiLLabel", "Индуктивность = ", "Индуктивность = ", " [мкГн]", "uH", 3},
+         {"SpiOuterLabel", "Внешний диаметр Do = ", "Внешний диаметр Do = ", " мм", "mm", 2},
+         {"SpiRLabel", "Средний радиус r = ", "Средний радиус r = ", " мм", "mm", 2},
+         {"SpiWLabel", "Ширина намотки w = ", "Ширина намотки w = ", " мм", "mm", 2},
+         {"SpiLenLabel", "Длина провода = ", "Длина провода = ", " м", "m", 2},
+         {"SpiReLabel", "Сопротивление катушки = ", "Сопротивление катушки = ", " Ом", "Ohm", 3}},
+        true,
+        &SpiralCalc,
+        "SpiralOutGroupBox",
+        {"SpiLLabel"},
+        {},
+        {"A flat spiral of 10 turns of 1 mm wire around a 20 mm hole, 0,5 mm apart",
+         "spiral SpiTurnsEdit=10 SpiInnerEdit=20 SpiDiamEdit=1 SpiGapEdit=0.5"},
+    };
+    p.reference.model = &Model;
+    p.reference.accepts = "только при целом числе витков, до 1000";
+    p.reference.wholeField = "SpiTurnsEdit";
+    p.tab = {"flat", "Плоские"};
+    p.drawing = ":/drawings/spiral.svg";
+    p.drawingText = "Чертёж: плоская спираль; r — средний радиус, w — ширина намотки";
+    return p;
 }
 
 } // namespace calc::spiral

@@ -15,6 +15,11 @@
 
 #include <optional>
 
+namespace calc {
+struct PageInfo;
+class CoilPage;
+} // namespace calc
+
 namespace calc::spiral {
 
 struct Winding {
@@ -56,5 +61,9 @@ long double LoopModel(const Winding& winding);
 // of radius `wireRadius`, and two coplanar concentric filaments.
 long double LoopSelf(long double radius, long double wireRadius);
 long double CoplanarMutual(long double a, long double b);
+
+// The page «Спираль»: its catalogue entry and its calculation.
+PageInfo Entry();
+void SpiralCalc(CoilPage& page);
 
 } // namespace calc::spiral
