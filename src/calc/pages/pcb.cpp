@@ -263,7 +263,18 @@ long double FilamentMutual(Point p0, Point p1, Point q0, Point q1) {
     // O = p0 + sigma0 u = q0 + tau0 v.
     const ld sigma0 = Cross(between, v) / sine;
     const ld tau0 = Cross(between, u) / sine;
-    const ld s0 = -sigma0, s1 = la - sigma0, t0 = -tau0, t1 = lb - tau0;
+    ld s0 = -sigma0, s1 = la - sigma0, t0 = -tau0, t1 = lb - tau0;
+    // Segments that meet at an end meet at O: there both distances are 0,
+    // not what rounding leaves of them (whose logarithms' arguments would be
+    // 0 with a coefficient that is not).
+    if (p1.x == q0.x && p1.y == q0.y)
+        s1 = t0 = 0;
+    if (p0.x == q1.x && p0.y == q1.y)
+        s0 = t1 = 0;
+    if (p0.x == q0.x && p0.y == q0.y)
+        s0 = t0 = 0;
+    if (p1.x == q1.x && p1.y == q1.y)
+        s1 = t1 = 0;
     // The four ends' Phi, the logarithms of each coefficient taken together:
     //   s1 ln(A11/A10) - s0 ln(A01/A00) + t1 ln(B11/B01) - t0 ln(B10/B00),
     // A_ij = A(s_i, t_j) = t_j - s_i c + R_ij, B_ij = s_i - t_j c + R_ij.
@@ -401,7 +412,7 @@ std::optional<ModelValue> Model(const TCoilRec& rec) {
 }
 
 const char* const kNoFit = "Витки не помещаются";
-const char* const kNoRoundWheeler = "L (Уилер, измен.): нет для круглой";
+const char* const kNoRoundWheeler = "L (Уилер): нет для круга";
 
 } // namespace
 
@@ -469,12 +480,11 @@ PageInfo Entry() {
          {"PcbWidthEdit", "Ширина дорожки w, [мм]", "0.5"},
          {"PcbSpaceEdit", "Зазор между витками s, [мм]", "0.5"},
          {"PcbThickEdit", "Толщина меди t, [мм]", "0.035"}},
-        {{"PcbInnerLabel", "Внутренний размер dвнутр = ", "Внутренний размер dвнутр = ", " мм",
-          "mm", 2},
-         {"PcbSheetLabel", "L (токовый слой) = ", "L (токовый слой) = ", " [мкГн]", "uH", 3},
-         {"PcbWheelerLabel", "L (Уилер, измен.) = ", "L (Уилер, измен.) = ", " [мкГн]", "uH", 3},
-         {"PcbLenLabel", "Длина дорожки = ", "Длина дорожки = ", " мм", "mm", 1},
-         {"PcbReLabel", "Сопротивление дорожки = ", "Сопротивление дорожки = ", " Ом", "Ohm", 3}},
+        {{"PcbInnerLabel", "dвнутр = ", "dвнутр = ", " мм", "mm", 2},
+         {"PcbSheetLabel", "L (слой) = ", "L (слой) = ", " [мкГн]", "uH", 3},
+         {"PcbWheelerLabel", "L (Уилер) = ", "L (Уилер) = ", " [мкГн]", "uH", 3},
+         {"PcbLenLabel", "Длина = ", "Длина = ", " мм", "mm", 1},
+         {"PcbReLabel", "R = ", "R = ", " Ом", "Ohm", 3}},
         false,
         &PcbCalc,
         "PcbOutGroupBox",
@@ -490,11 +500,11 @@ PageInfo Entry() {
     p.drawing = ":/drawings/pcb.svg";
     p.drawingText = "Чертёж: печатная спираль; dвнеш, dвнутр, w, s";
     p.choices = {{"PcbShape",
-                  "Форма",
-                  {{"square", "квадратная", ""},
-                   {"hex", "шестиугольная", ""},
-                   {"oct", "восьмиугольная", ""},
-                   {"round", "круглая", ""}}}};
+                  "",
+                  {{"square", "квадрат", ""},
+                   {"hex", "6-уг.", ""},
+                   {"oct", "8-уг.", ""},
+                   {"round", "круг", ""}}}};
     return p;
 }
 

@@ -106,6 +106,10 @@ namespace {
 enum Own { kTurns, kInner, kWire, kInsulation, kGap, kDensity, kFormula };
 
 // A field that may be 0, as the gap: its text parsed and scaled, at least 0.
+// The winding parameters are read so too, without the density message of
+// the other pages: every edit of this page recalculates it, shown or not,
+// and a file older than the page, whose parameters read as -1, would
+// otherwise bring up one message per edit.
 bool ReadNonNegative(CoilPage& page, std::string_view edit, ld factor, double& field) {
     const std::string text = page.editText(edit);
     if (text.empty())
@@ -144,7 +148,9 @@ void SpiralCalc(CoilPage& page) {
     if (!ReadField(page, "SpiTurnsEdit", 1, turns) ||
         !ReadField(page, "SpiInnerEdit", 0.001L, inner) ||
         !ReadField(page, "SpiDiamEdit", 0.001L, r.Diam) ||
-        !ReadNonNegative(page, "SpiGapEdit", 0.001L, gap) || GetStep(page, r) != 0)
+        !ReadNonNegative(page, "SpiGapEdit", 0.001L, gap) ||
+        !ReadNonNegative(page, "IsoEdit", 0.001L, r.Iso) ||
+        !ReadNonNegative(page, "PlotnEdit", 1, r.Plotn) || !(r.Plotn >= 1))
         return;
     const Winding winding{turns, inner, r.Diam, r.Iso, gap, r.Plotn};
     const std::optional<Figures> f = Calculate(winding);
@@ -182,7 +188,7 @@ PageInfo Entry() {
          {"SpiRLabel", "Средний радиус r = ", "Средний радиус r = ", " мм", "mm", 2},
          {"SpiWLabel", "Ширина намотки w = ", "Ширина намотки w = ", " мм", "mm", 2},
          {"SpiLenLabel", "Длина провода = ", "Длина провода = ", " м", "m", 2},
-         {"SpiReLabel", "Сопротивление катушки = ", "Сопротивление катушки = ", " Ом", "Ohm", 3}},
+         {"SpiReLabel", "Сопротивление = ", "Сопротивление = ", " Ом", "Ohm", 3}},
         true,
         &SpiralCalc,
         "SpiralOutGroupBox",

@@ -243,6 +243,26 @@ TEST(Pcb, GreenhouseMeetsTheHighPrecisionValues) {
     }
 }
 
+TEST(Pcb, GreenhouseIsFiniteAndGrowsWithTheTurnsOverTheShapesPeopleUse) {
+    // Neighbouring segments meet at a corner, where rounding must not leave
+    // a logarithm of 0: every shape of a grid, one turn to twenty.
+    for (Shape shape : {Shape::Square, Shape::Hexagonal, Shape::Octagonal, Shape::Round})
+        for (double outer : {0.005, 0.02, 0.03, 0.1})
+            for (double width : {0.0001, 0.0003, 0.001}) {
+                ld previous = 0;
+                for (int turns = 1; turns <= 20; ++turns) {
+                    const Spiral s{shape, double(turns), outer, width, width * 2 / 3, 0.000035};
+                    const ld henry = calc::pcb::Greenhouse(s);
+                    if (std::isnan(henry))
+                        break; // the trace no longer fits
+                    ASSERT_TRUE(std::isfinite(henry) && henry > previous)
+                        << calc::pcb::Sides(shape) << " sides, " << outer << " across, " << width
+                        << " wide, " << turns << " turns: " << double(henry);
+                    previous = henry;
+                }
+            }
+}
+
 TEST(Pcb, GreenhouseHasNoModelWhereTheTraceCannotBeDrawn) {
     // Not whole turns; beyond the limit; an octagon whose innermost last side
     // would run backwards (its apothem below 1.707 pitches: d_in = 1 mm with
