@@ -179,7 +179,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
     }
     int captionWidth = 0;
     for (const calc::FieldInfo& f : info.fields) {
-        auto* edit = new QLineEdit(Text(f.startText), given);
+        auto* edit = new QLineEdit(ChangeSeparator(Text(f.startText)), given);
         Row row{nullptr, edit, {}};
         if (auto it = radioOfField.find(f.name); it != radioOfField.end()) {
             row.caption = it->second;
@@ -267,7 +267,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         registerGenerated(
             edit, Text(info.fields[i].name), tarvelo::ComponentKind::Edit,
             [this, handler](QObject* sender) { (this->*handler)(sender); },
-            Text(info.fields[i].startText));
+            ChangeSeparator(Text(info.fields[i].startText)));
         if (auto* label = qobject_cast<QLabel*>(rows[i].caption))
             registerGenerated(label, QString::fromStdString(calc::CaptionName(info.fields[i].name)),
                               tarvelo::ComponentKind::Other);

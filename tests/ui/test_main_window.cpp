@@ -15,6 +15,7 @@
 
 #include "calculations.h"
 #include "memory_page.h"
+#include "numbers.h"
 #include "pages.h"
 
 #include <QAccessible>
@@ -289,9 +290,10 @@ private slots:
         // Start texts and result captions agree with the engine's catalogue.
         for (const calc::PageInfo& page : calc::Pages()) {
             for (const calc::FieldInfo& f : page.fields) {
+                // A fraction in the window's separator.
                 auto* edit = find<QLineEdit>(f.name.data());
-                QCOMPARE(edit->text(),
-                         QString::fromUtf8(f.startText.data(), int(f.startText.size())));
+                QCOMPARE(edit->text(), QString::fromStdString(calc::ChangeSeparator(
+                                           std::string(f.startText), form->decimalSeparator())));
             }
             for (const calc::LabelInfo& l : page.results) {
                 auto* label = find<QLabel>(l.name.data());
