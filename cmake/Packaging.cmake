@@ -22,11 +22,11 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "bash-completion")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "calculator for inductance coils
 Tarvelo designs multi-layer and single-layer inductance coils. Its window,
-in Russian, has four pages that recalculate as you type: the optimal
+in Russian, has pages that recalculate as you type: the optimal
 multi-layer coil of Brooks proportions for a required inductance, wire and
 load resistance; the number of turns a given former needs; the turns and
-inductance of a given multi-layer winding; and the inductance of a
-single-layer coil. Insulation thickness and winding density can be set,
+inductance of a given multi-layer winding; the inductance of a
+single-layer coil; and flat spirals of wire and on circuit boards. Insulation thickness and winding density can be set,
 the inputs are kept between runs and in named files, and the window can be
 printed.
 
