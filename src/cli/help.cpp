@@ -112,7 +112,7 @@ std::string HelpText() {
            "                   the pages without one, and where there is none\n"
            "  solved       a --solve only: the name of the field solved for\n"
            "CSV has the columns line (batch only), page, attenuation, status, message,\n"
-           "then the fields and the labels' values: of the page given, or of all four\n"
+           "then the fields and the labels' values: of the page given, or of all the\n"
            "pages for a batch (empty where a page has no such column), and with\n"
            "--reference reference_uH, deviation_percent and reference_turns, and\n"
            "with --solve, or for a batch, solved. Numbers use '.'\n"

@@ -57,6 +57,13 @@ CASES = [
     ("single", ["OdnDiamEdit=40"], "ok"),
     ("single", ["OdnDiamEdit=3", "OdnLengthEdit=1"], "no-value"),
     ("single", ["OdnVitEdit=2,5"], "rejected"),
+    ("spiral", ["SpiGapEdit=0.5", "IsoEdit=0.05"], "ok"),
+    ("spiral", ["SpiTurnsEdit=0.5"], "rejected"),
+    ("spiral", ["PlotnEdit=0.5"], "rejected"),
+    ("pcb", ["PcbShape=hex", "PcbTurnsEdit=3"], "ok"),
+    ("pcb", ["PcbShape=round"], "no-value"),  # no modified Wheeler figure for a round spiral
+    ("pcb", ["PcbTurnsEdit=11"], "no-value"),  # the turns do not fit
+    ("pcb", ["PcbWidthEdit=0"], "rejected"),
     # numbers beyond the double range: shown, so "ok", and given as numbers
     ("former", ["--attenuation", "LInEdit=1e308", "REdit=1e-310"], "ok"),
 ]
@@ -122,6 +129,10 @@ class Records(unittest.TestCase):
         for name, r in rec["results"].items():
             self.assertEqual(list(r), ["caption", "value", "unit"])
             caption = r["caption"]
+            if "= " not in caption:  # a word in place of the number, as "нет для круга"
+                self.assertIsNone(r["value"], name)
+                nulls += 1
+                continue
             prefix_end = caption.index("= ") + 2
             expected_unit = next((u for c, u in UNITS.items() if caption.endswith(c)), "")
             if len(caption) == prefix_end:  # the prefix alone

@@ -73,7 +73,8 @@ MU0 = 4e-7 * math.pi
 def quantity(rec, key):
     """The figure `key` of a record: a label's value, the reference model's,
     or the help's quantities made of them."""
-    i = {name: float(text) for name, text in rec["inputs"].items()}
+    i = {name: float(text) for name, text in rec["inputs"].items()
+         if re.fullmatch(r"[-+0-9.eE]+", text)}  # a choice's option id is a word
     if key in ("reference_uH", "deviation_percent", "reference_turns"):
         return rec[key]
     if key == "nagaoka":  # the sheet over the same sheet without its ends
@@ -82,6 +83,16 @@ def quantity(rec, key):
     if key == "long_percent":  # Wheeler's long-coil formula at any length
         r, l = i["OdnDiamEdit"] / 20, i["OdnLengthEdit"] / 10
         formula = 0.394 * r * r * i["OdnVitEdit"] ** 2 / (9 * r + 10 * l)
+        return 100 * (formula / rec["reference_uH"] - 1)
+    if key == "wheeler_percent":  # the paper's modified Wheeler expression, written out here
+        k = {"square": (2.34, 2.75), "hex": (2.33, 3.82), "oct": (2.25, 3.55)}.get(
+            rec["inputs"]["PcbShape"])
+        if k is None or rec["reference_uH"] is None:
+            return None
+        n, dout = i["PcbTurnsEdit"], i["PcbOuterEdit"] / 1000
+        din = dout - (2 * n * i["PcbWidthEdit"] + 2 * (n - 1) * i["PcbSpaceEdit"]) / 1000
+        rho = (dout - din) / (dout + din)
+        formula = k[0] * MU0 * n * n * (dout + din) / 2 / (1 + k[1] * rho) * 1e6
         return 100 * (formula / rec["reference_uH"] - 1)
     if key == "brooks_constant":  # L / (R N^2), R = 1.5 d, in 10^-6 H/m
         d = rec["results"]["ALabel"]["value"] / 1000

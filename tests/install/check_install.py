@@ -356,7 +356,7 @@ def check_completion(prefix):
          ["VitD2Edit=", "VitDiamEdit="]),
         # After "--" the case follows, no option; a batch takes no case.
         (["tarvelo-calc", "--", "--"], []),
-        (["tarvelo-calc", "--", "s"], ["single"]),
+        (["tarvelo-calc", "--", "s"], sorted(p.id for p in pages if p.id.startswith("s"))),
         (["tarvelo-calc", "--batch", "--json", ""], []),
         (["tarvelo-calc", "--v"], ["--version"]),
         # The values of --solve and --for are no page and no field.

@@ -1,6 +1,7 @@
 // The main window's use of the settings file: start-up loading, the File
 // menu's commands, closing, and a restart of the real program.
 #include "main_window.h"
+#include "pages.h"
 #include "test_files.h"
 
 #include "ini_file.h"
@@ -82,6 +83,28 @@ QByteArray designTimeListing() {
            "[OdnVitEdit]\r\nText=5\r\n[OdnDiamEdit]\r\nText=4\r\n[OdnLengthEdit]\r\nText=10\r\n"
            "[GroupBox10]\r\n" +
            got;
+}
+
+// What the same first save writes after those bytes: the sections of the
+// pages laid out from their catalogue entries, in catalogue order (their
+// group boxes' captions, their edits' start texts, their choices' first
+// options), taken from the catalogue.
+QByteArray generatedListing() {
+    const QByteArray given = "Caption=\xd7\xf2\xee \xe4\xe0\xed\xee?\r\n";
+    const QByteArray got = "Caption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n";
+    auto bytes = [](std::string_view text) { return QByteArray(text.data(), int(text.size())); };
+    QByteArray out;
+    for (const calc::PageInfo& page : calc::Pages()) {
+        if (!calc::IsGenerated(page))
+            continue;
+        out += "[" + bytes(calc::ComponentName(page.id, calc::Part::InGroup)) + "]\r\n" + given;
+        for (const calc::FieldInfo& f : page.fields)
+            out += "[" + bytes(f.name) + "]\r\nText=" + bytes(f.startText) + "\r\n";
+        for (const calc::ChoiceInfo& c : page.choices)
+            out += "[" + bytes(c.name) + "]\r\nItemIndex=0\r\n";
+        out += "[" + bytes(calc::ComponentName(page.id, calc::Part::OutGroup)) + "]\r\n" + got;
+    }
+    return out;
 }
 
 } // namespace
@@ -201,7 +224,8 @@ private slots:
         QVERIFY(bytes.startsWith("[MainForm]\r\nTop="));
         QVERIFY(bytes.contains("[REdit]\r\nText=12\r\n"));
         QVERIFY(bytes.endsWith(
-            "[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n"));
+            "[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n" +
+            generatedListing()));
         QVERIFY(!QFile::exists(besideProgram()));
     }
 
@@ -367,7 +391,7 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const QByteArray first = readAll(ini);
         // Centred on the 1024 x 768 desktop with its outer size 570 x 402.
-        QCOMPARE(first, designTimeListing());
+        QCOMPARE(first, designTimeListing() + generatedListing());
 
         // Second run reads it back: a changed input and a section of its own
         // survive, and the window neither grows nor shrinks. The stored top

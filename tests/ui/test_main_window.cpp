@@ -15,6 +15,7 @@
 
 #include "calculations.h"
 #include "memory_page.h"
+#include "numbers.h"
 #include "pages.h"
 
 #include <QAccessible>
@@ -84,6 +85,58 @@ std::string EngineTurns(const std::map<std::string, std::string>& edits) {
         page.setEditText(name, text);
     calc::WitCalc(page);
     return page.caption("WitLabel");
+}
+
+} // namespace
+
+namespace {
+
+// The components of the pages laid out from their catalogue entries, in the
+// order the window makes them.
+QStringList generatedNames() {
+    auto qt = [](std::string_view name) {
+        return QString::fromUtf8(name.data(), int(name.size()));
+    };
+    auto q = [](const std::string& name) { return QString::fromStdString(name); };
+    std::map<std::string_view, int> pagesOfTab;
+    for (const calc::PageInfo& page : calc::Pages())
+        if (calc::IsGenerated(page))
+            ++pagesOfTab[page.tab.id];
+    std::set<std::string_view> tabsMade;
+    QStringList names;
+    for (const calc::PageInfo& page : calc::Pages()) {
+        if (!calc::IsGenerated(page))
+            continue;
+        if (pagesOfTab[page.tab.id] > 1 && tabsMade.insert(page.tab.id).second)
+            names << q(calc::ComponentName(page.tab.id, calc::Part::TabSheet))
+                  << q(calc::ComponentName(page.tab.id, calc::Part::PageControl));
+        names << q(calc::ComponentName(page.id, calc::Part::TabSheet));
+        if (!page.drawing.empty())
+            names << q(calc::ComponentName(page.id, calc::Part::Image));
+        names << q(calc::ComponentName(page.id, calc::Part::InGroup));
+        std::set<std::string_view> optionFields;
+        for (const calc::ChoiceInfo& c : page.choices)
+            for (const calc::OptionInfo& o : c.options)
+                if (!o.field.empty())
+                    optionFields.insert(o.field);
+        for (const calc::FieldInfo& f : page.fields) {
+            names << qt(f.name);
+            if (!optionFields.count(f.name))
+                names << q(calc::CaptionName(f.name));
+        }
+        for (const calc::ChoiceInfo& c : page.choices)
+            if (!c.options.empty() && c.options.front().field.empty())
+                names << q(calc::CaptionName(c.name));
+        for (const calc::ChoiceInfo& c : page.choices) {
+            for (const calc::OptionInfo& o : c.options)
+                names << q(calc::RadioName(c, o));
+            names << qt(c.name);
+        }
+        for (const calc::LabelInfo& l : page.results)
+            names << qt(l.name);
+        names << q(calc::ComponentName(page.id, calc::Part::OutGroup));
+    }
+    return names;
 }
 
 } // namespace
@@ -218,7 +271,9 @@ private slots:
                 QVERIFY(qobject_cast<QGroupBox*>(c.object));
             }
         }
-        QCOMPARE(names, order);
+        // The pages laid out from their entries come after, each named by
+        // the catalogue's rule.
+        QCOMPARE(names, order + generatedNames());
         // The edits are the catalogue's fields, and each page's result group
         // is a group box.
         auto qt = [](std::string_view name) {
@@ -237,9 +292,10 @@ private slots:
         // Start texts and result captions agree with the engine's catalogue.
         for (const calc::PageInfo& page : calc::Pages()) {
             for (const calc::FieldInfo& f : page.fields) {
+                // A fraction in the window's separator.
                 auto* edit = find<QLineEdit>(f.name.data());
-                QCOMPARE(edit->text(),
-                         QString::fromUtf8(f.startText.data(), int(f.startText.size())));
+                QCOMPARE(edit->text(), QString::fromStdString(calc::ChangeSeparator(
+                                           std::string(f.startText), form->decimalSeparator())));
             }
             for (const calc::LabelInfo& l : page.results) {
                 auto* label = find<QLabel>(l.name.data());

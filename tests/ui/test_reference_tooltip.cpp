@@ -129,7 +129,7 @@ private slots:
         });
         const QRegularExpression compared(
             asked ? QStringLiteral(R"(мкГн \(требуемая: [+-]?\d+,\d\d % от точной\)$)")
-                  : QStringLiteral(R"(мкГн \(формула: [+-]?\d+,\d\d %\)$)"),
+                  : QStringLiteral(R"(мкГн \(формула: [+-]?\d+,\d\d %\)(; модель: .+)?$)"),
             QRegularExpression::MultilineOption); // the comparison ends its line
         QVERIFY2(expected.contains(compared), qPrintable(expected));
         // The group and its figures, and a label of the group without a
