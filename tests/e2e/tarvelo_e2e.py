@@ -633,7 +633,8 @@ def scenario_solve(s, out):
     """«Опции» → «Подобрать…» on «Однослойная»: 100 µH on a 30 mm former 39 mm
     long writes the turns tarvelo-calc --solve gives, and the label then reads
     100; a target no count reaches says so in one sentence and changes
-    nothing; the result group describes the reference model's figure."""
+    nothing; the result group describes the reference model's figure. Then
+    the same from an edit's context menu on a page made from its entry."""
     s.start()
     r = s.r
     s.wait_results("Витки", TURNS_AT_START)
@@ -676,6 +677,35 @@ def scenario_solve(s, out):
     s.w.keys("Escape")
     wait_for("the dialog to close", lambda: not s.r.showing(s.fresh(dialog)), timeout=10)
     check(r.edit_text(page, "Число витков") == turns, "the refused target changed the turns")
+
+    # A page made from its catalogue entry, from the edit's own context menu
+    # (a right click): the hole of a flat spiral for 5 µH.
+    page, caption = "Спираль", "Внутренний диаметр Di, [мм]"
+    solved = subprocess.run(
+        [s.calc_program, "spiral", "--solve", "SpiInnerEdit", "--for", "SpiLLabel=5"],
+        capture_output=True, text=True, timeout=60)
+    check(solved.returncode == 0, f"tarvelo-calc --solve failed: {solved.stderr}")
+    lines = solved.stdout.splitlines()
+    inner = lines[0].split("=", 1)[1]
+    s.choose_page(page)
+    edit = r.edit(page, caption)
+    s.w.click_at(*r.centre(edit))
+    wait_for(f"the focus in {caption!r}",
+             lambda: s.fresh(edit).getState().contains(r.atspi.STATE_FOCUSED), timeout=10)
+    s.w.xdotool("click", "3")  # the pointer stands on the edit
+    # «Подобрать…» is the menu's last item: Up from none chosen reaches it.
+    time.sleep(0.5)
+    s.w.keys("Up", "Return")
+    dialog = solve_dialog(s)
+    s.w.type("5")
+    wait_for("the dialog's answer",
+             lambda: any(t.endswith(f" = {inner}") for t in solve_outcome(s, dialog)),
+             timeout=20)
+    s.w.keys("Return")
+    wait_for("the dialog to close", lambda: not s.r.showing(s.fresh(dialog)), timeout=10)
+    wait_for("the solved hole in the edit", lambda: r.edit_text(page, caption) == inner,
+             timeout=10)
+    s.wait_results(page, lines[1:])
     s.w.close_window()
     s.w.wait_exit()
 
