@@ -106,8 +106,8 @@ std::string HelpText() {
            "                   the pages without one, and where there is none\n"
            "  solved       a --solve only: the name of the field solved for\n"
            "CSV has the columns line (batch only), page, attenuation, status, message,\n"
-           "then the fields and the labels' values: of the page given, or of all four\n"
-           "pages for a batch (empty where a page has no such column), and with\n"
+           "then the fields and the labels' values: of the page given, or of every\n"
+           "page for a batch (empty where a page has no such column), and with\n"
            "--reference reference_uH, deviation_percent and reference_turns, and\n"
            "with --solve, or for a batch, solved. Numbers use '.'\n"
            "whatever the locale; fields holding a comma, a quote or a line break are\n"
@@ -133,6 +133,13 @@ std::string HelpText() {
             const std::string assignment = std::string(f.name) + "=" + std::string(f.startText);
             out << "  " << assignment << std::string(width + 3 - assignment.size(), ' ')
                 << f.caption << "\n";
+            // A choice takes one of its options' ids.
+            if (const calc::ChoiceInfo* choice = calc::FindChoice(page, f.name)) {
+                out << "      one of:";
+                for (const calc::OptionInfo& o : choice->options)
+                    out << " " << o.id << " (" << o.caption << ")";
+                out << "\n";
+            }
         }
         out << "  results:";
         for (const calc::LabelInfo& l : page.results) {

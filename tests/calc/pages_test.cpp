@@ -22,6 +22,12 @@ bool HasLabel(const calc::PageInfo& page, std::string_view name) {
                        [&](const calc::LabelInfo& l) { return l.name == name; });
 }
 
+// tarvelo-calc(1) says what each page's labels mean from here.
+TEST(Catalogue, EveryPageSaysWhatItsLabelsMeanForTheManPage) {
+    for (const calc::PageInfo& page : calc::Pages())
+        EXPECT_GT(page.manual.size(), 10u) << page.id;
+}
+
 TEST(Catalogue, EveryPageEitherHasAReferenceModelOrSaysWhyNot) {
     for (const calc::PageInfo& page : calc::Pages()) {
         const bool model = calc::HasModel(page);

@@ -3,7 +3,9 @@
 #include "main_window.h"
 #include "test_files.h"
 
+#include "cp1251.h"
 #include "ini_file.h"
+#include "pages.h"
 #include "save_ini.h"
 
 #include <QApplication>
@@ -60,9 +62,10 @@ QByteArray settingsFile(const QMap<QByteArray, QByteArray>& changed = {}) {
     return f;
 }
 
-// What a first save of the design-time inputs writes, the window centred on
-// a 1024 x 768 desktop. Pinned on purpose, not built from the page catalogue:
-// these are the file's exact bytes, which other copies of the program read.
+// What a first save of the design-time inputs writes first, the window
+// centred on a 1024 x 768 desktop. Pinned on purpose, not built from the page
+// catalogue (tests/PINS.md): these are the file's exact bytes, which other
+// copies of the program read; the pages added since follow them.
 QByteArray designTimeListing() {
     const QByteArray want = "Caption=\xd7\xe5\xe3\xee \xe8\xe7\xe2\xee\xeb\xe8\xf2\xe5?\r\n";
     const QByteArray got = "Caption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n";
@@ -81,6 +84,30 @@ QByteArray designTimeListing() {
            "[OdnVitEdit]\r\nText=5\r\n[OdnDiamEdit]\r\nText=4\r\n[OdnLengthEdit]\r\nText=10\r\n"
            "[GroupBox10]\r\n" +
            got;
+}
+
+// What a first save writes after the original pages' sections: the pages
+// laid out from their entries, in the catalogue's order, each with its
+// input group, its edits at their start texts, its choices at their first
+// option and its result group. Taken from the catalogue, as those pages are.
+QByteArray generatedListing() {
+    tarvelo::Cp1251Codec codec;
+    auto qt = [](std::string_view s) { return QString::fromUtf8(s.data(), int(s.size())); };
+    QByteArray f;
+    for (const calc::PageInfo& page : calc::Pages()) {
+        if (!calc::IsGenerated(page))
+            continue;
+        f += "[" + QByteArray::fromStdString(calc::ComponentName(page.id, calc::Part::InGroup)) +
+             "]\r\nCaption=" + codec.encode(QStringLiteral("Что дано?")) + "\r\n";
+        for (const calc::FieldInfo& field : page.fields)
+            f += "[" + codec.encode(qt(field.name)) +
+                 "]\r\nText=" + codec.encode(qt(field.startText)) + "\r\n";
+        for (const calc::ChoiceInfo& choice : page.choices)
+            f += "[" + codec.encode(qt(choice.name)) + "]\r\nItemIndex=0\r\n";
+        f += "[" + QByteArray::fromStdString(calc::ComponentName(page.id, calc::Part::OutGroup)) +
+             "]\r\nCaption=" + codec.encode(QStringLiteral("Что получилось:")) + "\r\n";
+    }
+    return f;
 }
 
 } // namespace
@@ -304,7 +331,8 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const QByteArray first = readAll(ini);
         // Centred on the 1024 x 768 desktop with its outer size 570 x 402.
-        QCOMPARE(first, designTimeListing());
+        QVERIFY(first.startsWith(designTimeListing()));
+        QCOMPARE(first.mid(designTimeListing().size()), generatedListing());
 
         // Second run reads it back: a changed input and a section of its own
         // survive, and the window neither grows nor shrinks. The stored top

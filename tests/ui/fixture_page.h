@@ -1,7 +1,7 @@
 // A page of the tests' own, laid out from its catalogue entry as every page
-// after the seed's four is: a ring of outer and inner diameter (a check
+// after the original ones is: a ring of outer and inner diameter (a check
 // across the two), a height, an either/or pair of core figures (μ or AL),
-// a choice of three sections, and a caption longer than the seed's columns
+// a choice of three sections, and a caption longer than the original columns
 // hold. Its model exists at whole turns only. Its figures are simple on
 // purpose: the tests look at the machinery around a page, not at a coil.
 #pragma once

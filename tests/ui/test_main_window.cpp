@@ -76,6 +76,57 @@ std::map<std::string, QString> FirstLabels() {
     return first;
 }
 
+// The components of the pages laid out from their entries, in the order the
+// window makes them (after the original pages'), by the naming rule of
+// calc::ComponentName: an outer tab shared by several pages, the page's tab,
+// drawing and input group, each field's caption (none where a radio button
+// stands for it) and edit, each choice's caption (when its options stand for
+// no field), radio buttons and group, the result group and its labels.
+QStringList GeneratedOrder() {
+    auto qt = [](std::string_view s) { return QString::fromUtf8(s.data(), int(s.size())); };
+    auto rule = [](std::string_view id, calc::Part part) {
+        return QString::fromStdString(calc::ComponentName(id, part));
+    };
+    std::map<std::string_view, int> ofTab;
+    for (const calc::PageInfo& p : calc::Pages())
+        if (calc::IsGenerated(p))
+            ++ofTab[p.tab.id];
+    std::set<std::string_view> tabsMade;
+    QStringList order;
+    for (const calc::PageInfo& p : calc::Pages()) {
+        if (!calc::IsGenerated(p))
+            continue;
+        if (ofTab[p.tab.id] > 1 && p.tab.caption != "Многослойная" &&
+            tabsMade.insert(p.tab.id).second)
+            order << rule(p.tab.id, calc::Part::TabSheet)
+                  << rule(p.tab.id, calc::Part::PageControl);
+        order << rule(p.id, calc::Part::TabSheet);
+        if (!p.drawing.empty())
+            order << rule(p.id, calc::Part::Image);
+        order << rule(p.id, calc::Part::InGroup);
+        for (const calc::FieldInfo& f : p.fields) {
+            bool radio = false;
+            for (const calc::ChoiceInfo& c : p.choices)
+                for (const calc::OptionInfo& o : c.options)
+                    radio = radio || o.field == f.name;
+            if (!radio)
+                order << QString::fromStdString(calc::CaptionName(f.name));
+            order << qt(f.name);
+        }
+        for (const calc::ChoiceInfo& c : p.choices) {
+            if (c.options.front().field.empty())
+                order << QString::fromStdString(calc::CaptionName(c.name));
+            for (const calc::OptionInfo& o : c.options)
+                order << QString::fromStdString(calc::RadioName(c, o));
+            order << qt(c.name);
+        }
+        order << rule(p.id, calc::Part::OutGroup);
+        for (const calc::LabelInfo& l : p.results)
+            order << qt(l.name);
+    }
+    return order;
+}
+
 std::string EngineTurns(const std::map<std::string, std::string>& edits) {
     calc::MemoryPage page(',');
     for (const auto& [name, text] : edits)
@@ -182,9 +233,10 @@ private slots:
     void controlsAndComponentList() {
         QCOMPARE(form->objectName(), QStringLiteral("MainForm"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tarvelo - 1.02 beta"));
-        // Pinned on purpose, not taken from the catalogue: these names in this
-        // order are the settings file's sections and the design's components,
-        // which a new page extends here by hand.
+        // The original pages' components, pinned on purpose (tests/PINS.md):
+        // these names in this order are the settings file's first sections
+        // and the design's components. The pages laid out from their entries
+        // follow, in the order their entries give.
         const QStringList order =
             QStringLiteral("Panel1 PageControl2 TabSheet5 PageControl1 TabSheet1 Image1 GroupBox2 "
                            "Label2 Label3 LInEdit "
@@ -216,7 +268,8 @@ private slots:
                 QVERIFY(qobject_cast<QGroupBox*>(c.object));
             }
         }
-        QCOMPARE(names, order);
+        QCOMPARE(names.mid(0, order.size()), order);
+        QCOMPARE(names.mid(order.size()), GeneratedOrder());
         // The edits are the catalogue's fields, and each page's result group
         // is a group box.
         auto qt = [](std::string_view name) {
