@@ -89,6 +89,20 @@ TEST(Catalogue, GeneratedPagesAreComplete) {
     }
 }
 
+// Each check across two fields stops its page's calculation: with the
+// greater field set to the smaller one's start text, the page shows the
+// check's message and keeps no record.
+TEST(Catalogue, EveryCrossFieldCheckStopsItsPage) {
+    for (const calc::PageInfo& page : calc::Pages())
+        for (const calc::CrossCheck& check : page.checks) {
+            calc::MemoryPage memory;
+            memory.setEditText(check.greater, memory.editText(check.smaller));
+            page.calculate(memory);
+            EXPECT_EQ(memory.caption(page.results.front().name), check.message) << page.id;
+            EXPECT_FALSE(memory.keptRecord) << page.id << ": " << check.greater;
+        }
+}
+
 TEST(Catalogue, TooltipsSitOnTheResultGroupAndThePagesOwnFigures) {
     for (const calc::PageInfo& page : calc::Pages()) {
         EXPECT_FALSE(page.resultGroup.empty()) << page.id;
