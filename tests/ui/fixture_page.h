@@ -45,14 +45,12 @@ inline void RingCalc(calc::CoilPage& page) {
     page.resultsKept(info.id, rec);
 }
 
-// The figure at the nearest whole count of turns.
+// A model of whole turns only: twice the page's figure, none between.
 inline std::optional<calc::ModelValue> RingModel(const calc::TCoilRec& rec) {
     const long double turns = rec.Own[kTurns];
-    if (!(turns >= 1))
+    if (!(turns >= 1) || std::floor(turns) != turns)
         return std::nullopt;
-    const long double whole = std::round(turns);
-    return calc::ModelValue{rec.Own[kInductance] * whole * whole / (turns * turns),
-                            rec.Own[kInductance]};
+    return calc::ModelValue{2 * (long double)rec.Own[kInductance], rec.Own[kInductance]};
 }
 
 inline calc::PageInfo RingPage() {

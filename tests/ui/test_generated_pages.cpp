@@ -18,12 +18,14 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -268,19 +270,34 @@ private slots:
         QVERIFY(std::find(names.begin(), names.end(), "RingSection") != names.end());
     }
 
-    // The page's own model, and what it accepts, in the comparison's text.
+    // The page's own model, and what it accepts: in the comparison's text,
+    // and in the tooltip where the model has no value.
     void ownModelSaysWhatItAccepts() {
-        calc::MemoryPage memory;
-        memory.setEditText("RingTurnsEdit", "10,4");
-        memory.setSeparator(',');
+        calc::MemoryPage memory(',');
         calc::FindPage("ring")->calculate(memory);
         QVERIFY(memory.keptRecord);
         const auto c = calc::reference::Compare("ring", *memory.keptRecord);
         QVERIFY(c);
-        QCOMPARE(double(c->modelMicrohenry / *c->formulaMicrohenry),
-                 double(100.0L / (10.4L * 10.4L)));
+        QCOMPARE(double(c->modelMicrohenry / *c->formulaMicrohenry), 2.0);
         QVERIFY(calc::reference::ComparisonText(*c, ',').find(
-                    "; модель: только при целом числе витков") != std::string::npos);
+                    " (формула: -50,00 %); модель: только при целом числе витков") !=
+                std::string::npos);
+        memory.setEditText("RingTurnsEdit", "10,4");
+        calc::FindPage("ring")->calculate(memory);
+        QVERIFY(!calc::reference::Compare("ring", *memory.keptRecord));
+
+        find<QTabWidget>("PageControl2")->setCurrentWidget(find<QWidget>("RingTabSheet"));
+        find<QLineEdit>("RingTurnsEdit")
+            ->setText(QStringLiteral("10") + QLatin1Char(form->decimalSeparator()) +
+                      QStringLiteral("4"));
+        auto* group = find<QWidget>("RingOutGroupBox");
+        QToolTip::hideText();
+        const QPoint at(4, 4);
+        QHelpEvent help(QEvent::ToolTip, at, group->mapToGlobal(at));
+        QApplication::sendEvent(group, &help);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("По точной модели: значения нет (модель: только "
+                                                  "при целом числе витков)"));
     }
 
     // Nothing of any page cut: a caption, a radio button's text, a group's
