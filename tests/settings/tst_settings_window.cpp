@@ -226,8 +226,10 @@ private slots:
         const QByteArray bytes = readAll(saved);
         QVERIFY(bytes.startsWith("[MainForm]\r\nTop="));
         QVERIFY(bytes.contains("[REdit]\r\nText=12\r\n"));
+        // The original pages' last section, then those of the pages added since.
         QVERIFY(bytes.endsWith(
-            "[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n"));
+            "[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n" +
+            generatedListing()));
         QVERIFY(!QFile::exists(besideProgram()));
     }
 

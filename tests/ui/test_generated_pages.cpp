@@ -105,10 +105,13 @@ private slots:
         auto* outer = find<QTabWidget>("PageControl2");
         QCOMPARE(outer->tabText(0), QStringLiteral("Многослойная"));
         QCOMPARE(outer->tabText(1), QStringLiteral("Однослойная"));
-        QCOMPARE(outer->widget(2)->objectName(), QStringLiteral("RingTabSheet"));
-        QCOMPARE(outer->tabText(2), QStringLiteral("Кольцо"));
-        QCOMPARE(outer->widget(3)->objectName(), QStringLiteral("PlatesTabSheet"));
-        QCOMPARE(outer->tabText(3), QStringLiteral("Пластины"));
+        // The tests' pages come last, after any of the program's own.
+        const int at = outer->count() - 2;
+        QVERIFY(at >= 2);
+        QCOMPARE(outer->widget(at)->objectName(), QStringLiteral("RingTabSheet"));
+        QCOMPARE(outer->tabText(at), QStringLiteral("Кольцо"));
+        QCOMPARE(outer->widget(at + 1)->objectName(), QStringLiteral("PlatesTabSheet"));
+        QCOMPARE(outer->tabText(at + 1), QStringLiteral("Пластины"));
         auto* plates = find<QTabWidget>("PlatesPageControl");
         QCOMPARE(plates->count(), 2);
         QCOMPARE(plates->widget(0)->objectName(), QStringLiteral("PlateTabSheet"));
