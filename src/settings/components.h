@@ -28,8 +28,8 @@ enum class ComponentKind {
 
 struct Component {
     QString name; // objectName, e.g. "LInEdit"
-    ComponentKind kind;
-    QObject* object; // the widget, action or dialog itself (may be null for Other)
+    ComponentKind kind = ComponentKind::Other;
+    QObject* object = nullptr; // the widget, action or dialog itself (may be null for Other)
     // The change handler of an edit (click handler of a check box, change
     // handler of a combo box), called with the component as sender; empty
     // when it has none.
@@ -39,6 +39,9 @@ struct Component {
     // start text, so that a file older than the page leaves the page as it
     // starts.
     std::optional<QString> whenMissing = std::nullopt;
+    // What the user knows it by, in messages: an edit's caption, "Заголовок
+    // группы" for a group box; empty where the name must do.
+    QString caption = {};
 };
 
 using ComponentList = std::vector<Component>;

@@ -170,7 +170,9 @@ std::optional<QString> SavedText(const Component& component) {
     return std::nullopt;
 }
 
-QString LossMessage(SavedForm& form) {
+} // namespace
+
+QString LossMessage(SavedForm& form, bool beforeSaving) {
     Cp1251Codec codec;
     QString fields;
     for (const Component& component : form.components()) {
@@ -179,18 +181,20 @@ QString LossMessage(SavedForm& form) {
         if (!text || (codec.decode(codec.encode(*text), &back) && back == *text))
             continue;
         constexpr int kShown = 40;
-        fields += QStringLiteral("\n") + component.name + QStringLiteral(": «") +
+        fields += QStringLiteral("\n") +
+                  (component.caption.isEmpty() ? component.name : component.caption) +
+                  QStringLiteral(": «") +
                   (text->size() > kShown ? text->left(kShown) + QStringLiteral("…") : *text) +
                   QStringLiteral("»");
     }
     if (fields.isEmpty())
         return {};
-    return QStringLiteral("Символы, которых нет в кодировке Windows-1251, записаны в файл "
-                          "настроек как «?». Поля:") +
+    return (beforeSaving ? QStringLiteral("Символы, которых нет в кодировке Windows-1251, будут "
+                                          "записаны в файл настроек как «?». Поля:")
+                         : QStringLiteral("Символы, которых нет в кодировке Windows-1251, записаны "
+                                          "в файл настроек как «?». Поля:")) +
            fields;
 }
-
-} // namespace
 
 void SaveControls(IniFile& ini, SavedForm& form,
                   const std::function<void(const QString&)>& showMessage) {

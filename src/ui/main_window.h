@@ -119,6 +119,10 @@ public:
     void N13Click(QObject* Sender = nullptr); // Файл помощи, F1
     void N5Click(QObject* Sender = nullptr);  // О программе
 
+    // The catalogue page on the tab shown (inside "Многослойная", its inner
+    // tab's), or null.
+    const calc::PageInfo* shownPage() const;
+
     char32_t CheckKey(char32_t key) const;
     QString ChangeSeparator(const QString& text) const;
 
@@ -199,6 +203,8 @@ private:
     void setSenderText(QObject* Sender, const QString& text);
     void showSettingsMessage(const QString& text);
     void writeSettingsFile();
+    bool confirmLossAtClosing();
+    void captionComponents();
     void restoreSettings();
     void saveSettings();
     enum class FileUse { Open, SaveAs };
@@ -220,6 +226,7 @@ private:
     tarvelo::FramedWidget m_framedWidget{*this};
     tarvelo::WindowFrame m_frame{m_framedWidget, {570, 402}, {350, 250}};
     bool m_restoringSettings = false; // errors of restored edits are dropped
+    bool m_lossConfirmed = false;     // closing: the user chose to save with "?"
     // The settings file in the user's configuration folder when the program
     // started with it (its folder is made at the first save), else empty.
     QString m_userSettingsFile;
