@@ -1,6 +1,8 @@
-// Writes the RESULT LABELS section of tarvelo-calc(1) from the page
-// catalogue, as a help2man include file: each page with its labels and what
-// they mean, so that a page in the catalogue is in the man page too.
+// Writes the sections of tarvelo-calc(1) that list the pages, from the page
+// catalogue, as a help2man include file: RESULT LABELS (each page with its
+// labels and what they mean) and EXAMPLES (each page's example, then those
+// of the whole program), so that a page in the catalogue is in the man page
+// too.
 #include "pages.h"
 
 #include <fstream>
@@ -27,6 +29,17 @@ std::string Roff(std::string_view text) {
     return out;
 }
 
+// A command line as roff: every hyphen a hyphen-minus.
+std::string RoffCommand(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '-' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +63,28 @@ int main(int argc, char** argv) {
     out << ".PP\n"
            "A label that shows its caption alone, without a number, has none to show:\n"
            "the calculation overflowed, or no formula covers the input (exit status 4).\n";
+    // The examples of --help, in its order: each page's, then a sweep, a
+    // solve and a batch.
+    out << "\n[=EXAMPLES]\n";
+    for (const calc::PageInfo& page : calc::Pages())
+        out << ".TP\n.B tarvelo\\-calc " << RoffCommand(page.example.arguments) << "\n"
+            << Roff(page.example.description) << ".\n";
+    out << R"roff(.TP
+.B tarvelo\-calc \-\-csv single OdnVitEdit=10:50:10 OdnDiamEdit=20
+A design table: the single-layer inductance for 10 to 50 turns, as CSV.
+.TP
+.B tarvelo\-calc single \-\-solve OdnVitEdit \-\-for IndOdnosl=100 OdnDiamEdit=30 OdnLengthEdit=39
+The turns of a single-layer coil of 100 µH, 30 mm across and 39 mm long:
+the number of turns first, then the page's result with it.
+.TP
+.B tarvelo\-calc \-\-batch \-\-json < cases.txt
+A batch from a file, one case a line, as JSON Lines; for the turns for 100,
+220 and 470 µH, write the file with
+.RS
+.PP
+.B printf 'turns VitLEdit=%s\en' 100 220 470 > cases.txt
+.RE
+)roff";
     out.close();
     return out ? 0 : 74;
 }
