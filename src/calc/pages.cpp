@@ -3,6 +3,8 @@
 #include "calculations.h"
 #include "coil_page.h"
 #include "numbers.h"
+#include "pages/pcb.h"
+#include "pages/spiral.h"
 #include "reference.h"
 
 #include <cmath>
@@ -166,6 +168,9 @@ std::vector<PageInfo> MakePages() {
     };
     for (std::size_t i = 0; i < pages.size(); ++i)
         pages[i].manual = manuals[i];
+    // The pages laid out from their entries, in the order of their tabs.
+    pages.push_back(spiral::Entry());
+    pages.push_back(pcb::Entry());
     return pages;
 }
 

@@ -1,5 +1,5 @@
-// The pages laid out from their catalogue entry: every page but the original
-// ones, which main_controls.cpp places by hand at their design geometry.
+// The pages laid out from their catalogue entry: every page but the seed's
+// four, which main_controls.cpp places by hand at their design geometry.
 //
 // A page gets its tab (in an outer tab of its own, shared with the pages of
 // the same outer tab, or inside «Многослойная»), its drawing at the top left
@@ -8,8 +8,8 @@
 // «Что получилось:» under both with its result labels in one or two columns.
 // Caption and label widths come from their texts in the window's font, so a
 // longer caption widens its column instead of being cut; the page grows past
-// the original pages only when its rows need it. Its components come after the
-// original pages' in the settings file, named by the rule of calc::ComponentName().
+// the seed's pages only when its rows need it. Its components come after the
+// seed's in the settings file, named by the rule of calc::ComponentName().
 #include "main_window.h"
 
 #include "edit_menu.h"
@@ -32,27 +32,23 @@
 
 namespace {
 
-// The original pages' proportions, pixels at 96 dpi.
+// The seed's proportions, pixels at 96 dpi.
 constexpr int kMargin = 8; // page edge to drawing and groups
 constexpr QRect kDrawing{8, 8, 245, 155};
 constexpr int kInGroupX = 256; // beside the drawing
 constexpr int kRowTop = 20;    // first row under a group's title
 constexpr int kRowPitch = 26;
-constexpr int kCloseRowPitch = 24; // where the roomier pitch would grow the window
 constexpr int kRowHeight = 21;
 constexpr int kEditWidth = 57;
-constexpr int kGap = 8;         // caption to edit, edit to the group's edge
-constexpr int kResultTop = 168; // the original result groups start here
+constexpr int kGap = 8;                // caption to edit, edit to the group's edge
+constexpr int kResultTop = 168;        // the seed's result groups start here
+constexpr int kSeedResultBottom = 273; // and end here (168 + 105)
 constexpr int kResultPitch = 24;
 constexpr int kResultHeight = 17;
-constexpr int kResultWidth = 250; // the original result column
+constexpr int kResultWidth = 250; // the seed's result column
 constexpr int kResultColumnGap = 6;
 constexpr int kResultX = 16;
 constexpr int kOptionGap = 12; // between the radio buttons of a row
-// The room a page has in the window at its original size (570 × 402): in an
-// outer tab, and inside «Многослойная».
-constexpr int kPageHeight = 336;
-constexpr int kNestedPageHeight = 305;
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), int(text.size()));
@@ -73,14 +69,6 @@ int WidestResult(const QFontMetrics& fm, const calc::PageInfo& page, const calc:
         for (const calc::CrossCheck& check : page.checks)
             widest = std::max(widest, fm.horizontalAdvance(Text(check.message)));
     return widest;
-}
-
-// Where «Что получилось:» starts: under the drawing and the inputs, and
-// never above the original pages' result groups.
-int ResultTop(const calc::PageInfo& info, int givenHeight) {
-    return std::max(
-        kResultTop,
-        std::max(info.drawing.empty() ? 0 : kDrawing.bottom() + 1, kMargin + givenHeight) + 5);
 }
 
 // A radio button's width for its text, indicator included.
@@ -154,7 +142,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
     m_pageOf.emplace(page, &info);
     m_showHandlers.emplace(page, &TMainForm::CalcPage);
     page->installEventFilter(this);
-    // The right edge of the original groups: inside «Многослойная» a page has
+    // The right edge of the seed's groups: inside «Многослойная» a page has
     // its inner page control's frame around it.
     const int right = nested ? 537 : 545;
 
@@ -191,7 +179,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
     }
     int captionWidth = 0;
     for (const calc::FieldInfo& f : info.fields) {
-        auto* edit = new QLineEdit(Text(f.startText), given);
+        auto* edit = new QLineEdit(ChangeSeparator(Text(f.startText)), given);
         Row row{nullptr, edit, {}};
         if (auto it = radioOfField.find(f.name); it != radioOfField.end()) {
             row.caption = it->second;
@@ -227,60 +215,41 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
     const int titleWidth = fm.horizontalAdvance(given->title()) + 4 * kGap;
     const int givenWidth = std::max({right - kInGroupX, needed, optionsWidth, titleWidth});
     const int editX = givenWidth - kGap - kEditWidth;
-
-    // «Что получилось:»: one column of labels, or two where they fit.
-    int column = kResultWidth;
-    for (const calc::LabelInfo& label : info.results)
-        column = std::max(column, WidestResult(fm, info, label) + 4);
-    int resultWidth = right - kMargin;
-    const int twoColumns = kResultX + 2 * column + kResultColumnGap + kGap;
-    const int columns = twoColumns <= resultWidth && info.results.size() > 1 ? 2 : 1;
-    resultWidth = std::max(resultWidth,
-                           kResultX + columns * column + (columns - 1) * kResultColumnGap + kGap);
-    const int perColumn =
-        std::max(1, int((info.results.size() + std::size_t(columns) - 1) / std::size_t(columns)));
-    const int resultHeight = kRowTop + (perColumn - 1) * kResultPitch + kResultHeight + 12;
-
-    // The rows at the roomier pitch, or the closer one where the page would
-    // otherwise outgrow the original pages' area.
-    int givenHeight = 0;
-    for (const int pitch : {kRowPitch, kCloseRowPitch}) {
-        int y = kRowTop;
-        for (const Row& row : rows) {
-            row.caption->setGeometry(kGap, y, editX - 2 * kGap, kRowHeight);
-            row.edit->setGeometry(editX, y, kEditWidth, kRowHeight);
-            y += pitch;
-        }
-        for (const auto& [choice, label] : optionRows) {
-            const QList<QAbstractButton*> buttons =
-                groups[std::size_t(choice - info.choices.data())]->buttons();
-            // The options beside their caption when all of them fit there.
-            const int captionWidth = fm.horizontalAdvance(label->text());
-            int all = captionWidth;
-            for (QAbstractButton* b : buttons)
-                all += kOptionGap + RadioWidth(*static_cast<QRadioButton*>(b));
-            const bool inline_ = kGap + all + kGap <= givenWidth;
-            label->setGeometry(kGap, y, inline_ ? captionWidth + 2 : givenWidth - 2 * kGap,
-                               kRowHeight);
-            int x = inline_ ? kGap + captionWidth + kOptionGap : kGap;
-            if (!inline_)
-                y += pitch;
-            for (QAbstractButton* b : buttons) {
-                const int w = RadioWidth(*static_cast<QRadioButton*>(b));
-                if (x > kGap && x + w > givenWidth - kGap) {
-                    x = kGap;
-                    y += pitch;
-                }
-                b->setGeometry(x, y, w, kRowHeight);
-                x += w + kOptionGap;
-            }
-            y += pitch;
-        }
-        givenHeight = y - pitch + kRowHeight + 10;
-        const int bottom = ResultTop(info, givenHeight) + resultHeight;
-        if (bottom <= (nested ? kNestedPageHeight : kPageHeight))
-            break;
+    int y = kRowTop;
+    for (const Row& row : rows) {
+        row.caption->setGeometry(kGap, y, editX - 2 * kGap, kRowHeight);
+        row.edit->setGeometry(editX, y, kEditWidth, kRowHeight);
+        y += kRowPitch;
     }
+    for (const auto& [choice, label] : optionRows) {
+        // The options stand on their caption's row when they all fit there,
+        // else in rows of their own under it.
+        const QList<QAbstractButton*> buttons =
+            groups[std::size_t(choice - info.choices.data())]->buttons();
+        const int captionWidth = fm.horizontalAdvance(label->text());
+        int inRow = captionWidth > 0 ? captionWidth + kOptionGap : 0;
+        for (QAbstractButton* b : buttons)
+            inRow += RadioWidth(*static_cast<QRadioButton*>(b)) + kOptionGap;
+        const bool besideCaption = kGap + inRow - kOptionGap <= givenWidth - kGap;
+        label->setGeometry(kGap, y, besideCaption ? captionWidth : givenWidth - 2 * kGap,
+                           kRowHeight);
+        int x = kGap;
+        if (!besideCaption)
+            y += kRowPitch;
+        else if (captionWidth > 0)
+            x += captionWidth + kOptionGap;
+        for (QAbstractButton* b : buttons) {
+            const int w = RadioWidth(*static_cast<QRadioButton*>(b));
+            if (!besideCaption && x > kGap && x + w > givenWidth - kGap) {
+                x = kGap;
+                y += kRowPitch;
+            }
+            b->setGeometry(x, y, w, kRowHeight);
+            x += w + kOptionGap;
+        }
+        y += kRowPitch;
+    }
+    const int givenHeight = y - kRowPitch + kRowHeight + 10;
     given->setGeometry(kInGroupX, kMargin, givenWidth, givenHeight);
     registerGenerated(given, QString::fromStdString(calc::ComponentName(id, calc::Part::InGroup)),
                       tarvelo::ComponentKind::GroupBox);
@@ -295,24 +264,23 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         connect(edit, &QLineEdit::textChanged, this,
                 [this, edit, handler] { runChangeHandler(handler, edit); });
         m_pageOf.emplace(edit, &info);
-        if (auto* label = qobject_cast<QLabel*>(rows[i].caption))
-            registerGenerated(label, QString::fromStdString(calc::CaptionName(info.fields[i].name)),
-                              tarvelo::ComponentKind::Other);
         registerGenerated(
             edit, Text(info.fields[i].name), tarvelo::ComponentKind::Edit,
             [this, handler](QObject* sender) { (this->*handler)(sender); },
-            Text(info.fields[i].startText));
+            ChangeSeparator(Text(info.fields[i].startText)));
+        if (auto* label = qobject_cast<QLabel*>(rows[i].caption))
+            registerGenerated(label, QString::fromStdString(calc::CaptionName(info.fields[i].name)),
+                              tarvelo::ComponentKind::Other);
     }
+    for (const auto& [choice, label] : optionRows)
+        registerGenerated(label, QString::fromStdString(calc::CaptionName(choice->name)),
+                          tarvelo::ComponentKind::Other);
     // The choices: each radio button by name, the group as the settings
     // file's component; choosing an option enables its field, disables the
     // others of the choice and recalculates.
     for (std::size_t c = 0; c < info.choices.size(); ++c) {
         const calc::ChoiceInfo& choice = info.choices[c];
         QButtonGroup* group = groups[c];
-        for (const auto& [rowChoice, label] : optionRows)
-            if (rowChoice == &choice)
-                registerGenerated(label, QString::fromStdString(calc::CaptionName(choice.name)),
-                                  tarvelo::ComponentKind::Other);
         for (std::size_t i = 0; i < choice.options.size(); ++i) {
             auto* radio = static_cast<QRadioButton*>(group->button(int(i)));
             registerGenerated(radio,
@@ -331,10 +299,68 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         enableChosenField(*group);
     }
 
-    // «Что получилось:» under the drawing and the inputs, the group before
-    // its labels in the component list.
+    // «Что получилось:» under the drawing and the inputs.
+    const int resultTop = std::max(
+        kResultTop,
+        std::max(info.drawing.empty() ? 0 : kDrawing.bottom() + 1, kMargin + givenHeight) + 5);
+    // One column, or two when they fit across (of the seed's width where
+    // that fits too, else each as wide as its own widest label); three when
+    // two would reach below the seed's result groups and three fit: the page
+    // grows sideways before the window grows.
+    const std::size_t count = info.results.size();
+    auto rowsFor = [&](int columns) {
+        return int((count + std::size_t(columns) - 1) / std::size_t(columns));
+    };
+    auto groupHeight = [&](int rows) {
+        return kRowTop + (rows - 1) * kResultPitch + kResultHeight + 12;
+    };
+    const int resultWidthAvailable = right - kMargin;
+    auto across = [&](const std::vector<int>& widths) {
+        int total = kResultX + kGap - kResultColumnGap;
+        for (int w : widths)
+            total += w + kResultColumnGap;
+        return total;
+    };
+    // The widths of `columns` columns, each its labels' widest, at least
+    // `least`.
+    auto columnWidths = [&](int columns, int least) {
+        std::vector<int> widths(std::size_t(columns), least);
+        for (std::size_t i = 0; i < count; ++i) {
+            int& w = widths[i / std::size_t(rowsFor(columns))];
+            w = std::max(w, WidestResult(fm, info, info.results[i]) + 4);
+        }
+        return widths;
+    };
+    int columns = 1;
+    std::vector<int> widths = columnWidths(1, kResultWidth);
+    if (count > 1) {
+        std::vector<int> two = columnWidths(2, kResultWidth);
+        if (across(two) > resultWidthAvailable)
+            two = columnWidths(2, 0);
+        if (across(two) <= resultWidthAvailable)
+            columns = 2, widths = two;
+    }
+    if (count > 2 && resultTop + groupHeight(rowsFor(columns)) > kSeedResultBottom) {
+        const std::vector<int> three = columnWidths(3, 0);
+        if (across(three) <= resultWidthAvailable)
+            columns = 3, widths = three;
+    }
+    const int resultWidth = std::max(resultWidthAvailable, across(widths));
     auto* results = new QGroupBox(QStringLiteral("Что получилось:"), page);
-    results->setGeometry(kMargin, ResultTop(info, givenHeight), resultWidth, resultHeight);
+    const int perColumn = rowsFor(columns);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* label = new QLabel(Text(info.results[i].startCaption), results);
+        label->setTextFormat(Qt::PlainText);
+        const int col = int(i) / std::max(perColumn, 1);
+        const int row = int(i) % std::max(perColumn, 1);
+        int x = kResultX;
+        for (int c = 0; c < col; ++c)
+            x += widths[std::size_t(c)] + kResultColumnGap;
+        label->setGeometry(x, kRowTop + row * kResultPitch, widths[std::size_t(col)],
+                           kResultHeight);
+        registerGenerated(label, Text(info.results[i].name), tarvelo::ComponentKind::Other);
+    }
+    results->setGeometry(kMargin, resultTop, resultWidth, groupHeight(perColumn));
     registerGenerated(results,
                       QString::fromStdString(calc::ComponentName(id, calc::Part::OutGroup)),
                       tarvelo::ComponentKind::GroupBox);
@@ -342,17 +368,8 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         throw std::logic_error("the page " + id + " names its result group " +
                                std::string(info.resultGroup) + ", not " +
                                results->objectName().toStdString());
-    for (std::size_t i = 0; i < info.results.size(); ++i) {
-        auto* label = new QLabel(Text(info.results[i].startCaption), results);
-        label->setTextFormat(Qt::PlainText);
-        const int col = int(i) / perColumn;
-        const int row = int(i) % perColumn;
-        label->setGeometry(kResultX + col * (column + kResultColumnGap),
-                           kRowTop + row * kResultPitch, column, kResultHeight);
-        registerGenerated(label, Text(info.results[i].name), tarvelo::ComponentKind::Other);
-    }
 
-    // Never smaller than its controls reach, as the original pages.
+    // Never smaller than its controls reach, as the seed's pages.
     const QRect used = page->childrenRect();
     page->setMinimumSize(used.right() + 1, used.bottom() + 1);
 }

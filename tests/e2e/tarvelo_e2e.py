@@ -75,6 +75,9 @@ START_CAPTIONS = {
               "Сопротивление катушки = ", "Диаметр провода = "],
     "Индуктивность": ["Число витков = ", "Индуктивность = "],
     "Однослойная": ["Индуктивность = "],
+    "Спираль": ["Индуктивность = ", "Внешний диаметр Do = ", "Средний радиус r = ",
+                "Ширина намотки w = ", "Длина провода = ", "Сопротивление = "],
+    "Печатная": ["dвнутр = ", "L (слой) = ", "L (Уилер) = ", "Длина = ", "R = "],
 }
 
 # What "Витки" shows after the search that runs when the window first shows.
@@ -83,7 +86,8 @@ TURNS_AT_START = ["Число витков = 332.06", "Толщина намот
                   "Диаметр провода = 1.00 мм"]
 
 OUTER_TAB = {"Каркас": "Многослойная", "Витки": "Многослойная",
-             "Индуктивность": "Многослойная", "Однослойная": "Однослойная"}
+             "Индуктивность": "Многослойная", "Однослойная": "Однослойная",
+             "Спираль": "Плоские", "Печатная": "Плоские"}
 
 
 class Session:
@@ -233,14 +237,29 @@ def scenario_start(s, out):
         check(r.showing(r.page(page)) == shown,
               f"the page {page!r} is {'not ' if shown else ''}showing at start")
     # A tab list is named after its current tab.
+    # An outer tab of several pages (other than «Многослойная», whose «Витки»
+    # is current at start) shows its first page.
+    shared = {}
+    for page in CALC_PAGE:
+        shared.setdefault(OUTER_TAB[page], []).append(page)
+    expected = sorted(["Витки", "Многослойная"] +
+                      [pages[0] for tab, pages in shared.items()
+                       if len(pages) > 1 and tab != "Многослойная"])
     current = sorted(n.name for n in r.by_role("page tab list"))
-    check(current == ["Витки", "Многослойная"], f"the current tabs are {current}")
+    check(current == expected, f"the current tabs are {current}, not {expected}")
     # The turns search is the only calculation before the user acts.
     for page in (p for p in CALC_PAGE if p != "Витки"):
         check(s.results(page) == START_CAPTIONS[page],
               f"{page!r} was calculated at start: {s.results(page)}")
 
     for page, caption, text in EDITS:
+        radios = [n for n in r.walk(r.page(page))
+                  if n.getRoleName() == "radio button" and n.name == caption]
+        if radios and text.isalpha():  # a choice (its start text an option id, a word):
+            # its first option is the chosen one at start
+            check(radios[0].getState().contains(r.atspi.STATE_CHECKED),
+                  f"the option {caption!r} on {page!r} is not chosen at start")
+            continue
         found = r.edit_text(page, caption)
         check(found == text, f"the edit {caption!r} on {page!r} reads {found!r}, not {text!r}")
     for page, caption, _ in EDITS:
@@ -251,7 +270,7 @@ def scenario_start(s, out):
     # winding parameters are not among them.
     frame = r.one("frame", TITLE, r.application())
     found = sorted(n.name for n in r.walk(frame) if n.getRoleName() == "text")
-    check(found == sorted(caption for _, caption, _ in EDITS),
+    check(found == sorted(caption for _, caption, text in EDITS if not text.isalpha()),
           f"the window's edits read {found}")
     # Each drawing is described.
     pictures = [n.name for n in r.walk(frame) if n.name.startswith("Чертёж: ")]

@@ -1,9 +1,9 @@
 // The main window's use of the settings file: start-up loading, the File
 // menu's commands, closing, and a restart of the real program.
 #include "main_window.h"
+#include "pages.h"
 #include "test_files.h"
 
-#include "cp1251.h"
 #include "ini_file.h"
 #include "pages.h"
 #include "save_ini.h"
@@ -87,28 +87,26 @@ QByteArray designTimeListing() {
            got;
 }
 
-// What a first save writes after the original pages' sections: the pages
-// laid out from their entries, in the catalogue's order, each with its
-// input group, its edits at their start texts, its choices at their first
-// option and its result group. Taken from the catalogue, as those pages are.
+// What the same first save writes after those bytes: the sections of the
+// pages laid out from their catalogue entries, in catalogue order (their
+// group boxes' captions, their edits' start texts, their choices' first
+// options), taken from the catalogue.
 QByteArray generatedListing() {
-    tarvelo::Cp1251Codec codec;
-    auto qt = [](std::string_view s) { return QString::fromUtf8(s.data(), int(s.size())); };
-    QByteArray f;
+    const QByteArray given = "Caption=\xd7\xf2\xee \xe4\xe0\xed\xee?\r\n";
+    const QByteArray got = "Caption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n";
+    auto bytes = [](std::string_view text) { return QByteArray(text.data(), int(text.size())); };
+    QByteArray out;
     for (const calc::PageInfo& page : calc::Pages()) {
         if (!calc::IsGenerated(page))
             continue;
-        f += "[" + QByteArray::fromStdString(calc::ComponentName(page.id, calc::Part::InGroup)) +
-             "]\r\nCaption=" + codec.encode(QStringLiteral("Что дано?")) + "\r\n";
-        for (const calc::FieldInfo& field : page.fields)
-            f += "[" + codec.encode(qt(field.name)) +
-                 "]\r\nText=" + codec.encode(qt(field.startText)) + "\r\n";
-        for (const calc::ChoiceInfo& choice : page.choices)
-            f += "[" + codec.encode(qt(choice.name)) + "]\r\nItemIndex=0\r\n";
-        f += "[" + QByteArray::fromStdString(calc::ComponentName(page.id, calc::Part::OutGroup)) +
-             "]\r\nCaption=" + codec.encode(QStringLiteral("Что получилось:")) + "\r\n";
+        out += "[" + bytes(calc::ComponentName(page.id, calc::Part::InGroup)) + "]\r\n" + given;
+        for (const calc::FieldInfo& f : page.fields)
+            out += "[" + bytes(f.name) + "]\r\nText=" + bytes(f.startText) + "\r\n";
+        for (const calc::ChoiceInfo& c : page.choices)
+            out += "[" + bytes(c.name) + "]\r\nItemIndex=0\r\n";
+        out += "[" + bytes(calc::ComponentName(page.id, calc::Part::OutGroup)) + "]\r\n" + got;
     }
-    return f;
+    return out;
 }
 
 } // namespace
@@ -340,6 +338,40 @@ private slots:
                               text + QString::fromUtf8("»");
     }
 
+    // Lines of the user's own in a UTF-8 file, in a section the window does
+    // not own, come back byte for byte, however the file was opened: even
+    // characters Windows-1251 has no place for are not the window's to
+    // convert.
+    void foreignLinesOfAUtf8FileAreKept_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("at start") << "start";
+        QTest::newRow("named on the command line") << "argument";
+        QTest::newRow("Открыть") << "open";
+    }
+    void foreignLinesOfAUtf8FileAreKept() {
+        QFETCH(QString, how);
+        const QByteArray notes =
+            "[Notes]\r\nau=J\xc3\xbcrgen M\xc3\xbcller\r\n"            // Jürgen Müller
+            "ja=\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\r\n"              // 日本語
+            "sym=\xc2\xb5H \xc2\xb1\x35% \xe2\x89\xa4 3 \xce\xa9\r\n"; // µH ±5% ≤ 3 Ω
+        const QString file = how == "start" ? besideProgram() : dir_.filePath("notes.ini");
+        writeAll(file, "\xef\xbb\xbf" + settingsFile() + notes);
+        TMainForm w;
+        if (how == "argument") {
+            w.openSettingsFile(file);
+        } else if (how == "open") {
+            tarvelo::ModalAnswers().openFile = [&](QWidget*, const QString&) { return file; };
+            w.N9Click();
+        }
+        QCOMPARE(IniName(), file);
+        QCOMPARE(edit(w, "LInEdit")->text(), QStringLiteral("5100"));
+        w.show();
+        QVERIFY(w.close());
+        const QByteArray saved = readAll(file);
+        QVERIFY2(saved.contains(notes), saved.constData());
+        QVERIFY(saved.startsWith("[MainForm]\r\n"));
+    }
+
     void restartReadsBackWhatClosingWrote() {
         // Offscreen windows cannot be closed from outside the program, so the
         // real program runs on a virtual X display with a window manager,
@@ -362,8 +394,7 @@ private slots:
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const QByteArray first = readAll(ini);
         // Centred on the 1024 x 768 desktop with its outer size 570 x 402.
-        QVERIFY(first.startsWith(designTimeListing()));
-        QCOMPARE(first.mid(designTimeListing().size()), generatedListing());
+        QCOMPARE(first, designTimeListing() + generatedListing());
 
         // Second run reads it back: a changed input and a section of its own
         // survive, and the window neither grows nor shrinks. The stored top

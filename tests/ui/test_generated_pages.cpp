@@ -105,13 +105,12 @@ private slots:
         auto* outer = find<QTabWidget>("PageControl2");
         QCOMPARE(outer->tabText(0), QStringLiteral("Многослойная"));
         QCOMPARE(outer->tabText(1), QStringLiteral("Однослойная"));
-        // The tests' pages come last, after any of the program's own.
-        const int at = outer->count() - 2;
-        QVERIFY(at >= 2);
-        QCOMPARE(outer->widget(at)->objectName(), QStringLiteral("RingTabSheet"));
-        QCOMPARE(outer->tabText(at), QStringLiteral("Кольцо"));
-        QCOMPARE(outer->widget(at + 1)->objectName(), QStringLiteral("PlatesTabSheet"));
-        QCOMPARE(outer->tabText(at + 1), QStringLiteral("Пластины"));
+        // The tests' pages come after the catalogue's own.
+        const int ringTab = outer->count() - 2, platesTab = outer->count() - 1;
+        QCOMPARE(outer->widget(ringTab)->objectName(), QStringLiteral("RingTabSheet"));
+        QCOMPARE(outer->tabText(ringTab), QStringLiteral("Кольцо"));
+        QCOMPARE(outer->widget(platesTab)->objectName(), QStringLiteral("PlatesTabSheet"));
+        QCOMPARE(outer->tabText(platesTab), QStringLiteral("Пластины"));
         auto* plates = find<QTabWidget>("PlatesPageControl");
         QCOMPARE(plates->count(), 2);
         QCOMPARE(plates->widget(0)->objectName(), QStringLiteral("PlateTabSheet"));

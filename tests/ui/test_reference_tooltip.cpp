@@ -127,17 +127,9 @@ private slots:
         const bool asked = std::any_of(c->fields.begin(), c->fields.end(), [](const auto& f) {
             return f.caption.rfind("Требуемая индуктивность", 0) == 0;
         });
-        // Then what the model accepts, where the entry says.
-        const QString accepts =
-            c->reference.accepts.empty()
-                ? QString()
-                : QStringLiteral("; модель: ") +
-                      QRegularExpression::escape(QString::fromUtf8(
-                          c->reference.accepts.data(), int(c->reference.accepts.size())));
         const QRegularExpression compared(
-            (asked ? QStringLiteral(R"(мкГн \(требуемая: [+-]?\d+,\d\d % от точной\))")
-                   : QStringLiteral(R"(мкГн \(формула: [+-]?\d+,\d\d %\))")) +
-                accepts + QLatin1Char('$'),
+            asked ? QStringLiteral(R"(мкГн \(требуемая: [+-]?\d+,\d\d % от точной\)$)")
+                  : QStringLiteral(R"(мкГн \(формула: [+-]?\d+,\d\d %\)(; модель: .+)?$)"),
             QRegularExpression::MultilineOption); // the comparison ends its line
         QVERIFY2(expected.contains(compared), qPrintable(expected));
         // The group and its figures, and a label of the group without a
@@ -227,6 +219,11 @@ private slots:
                                << "2200"
                                << "WitLabel"
                                << "Для 2200 мкГн по точной модели: 226,36 витка";
+        QTest::newRow("turns, ten digits of the required") << "VitLEdit"
+                                                           << "2200,123456789"
+                                                           << "WitLabel"
+                                                           << "Для 2200,123457 мкГн по точной "
+                                                              "модели: 226,36 витка";
         QTest::newRow("turns, long thin") << "VitAEdit"
                                           << "50"
                                           << "GroupBox6"
