@@ -18,11 +18,13 @@ class Page:
         self.caption = caption
         self.fields = []  # (name, start text, caption), in reading order
         self.labels = []  # (name, unit), in writing order; unit "" for a count
+        self.choices = {}  # a choice's field name: its options' ids
 
     @property
     def own_fields(self):
-        """The fields on the page itself, without the winding parameters."""
-        return [f for f in self.fields if f[0] not in WINDING]
+        """The edits on the page itself: without the winding parameters and
+        the choices (radio buttons, not edits)."""
+        return [f for f in self.fields if f[0] not in WINDING and f[0] not in self.choices]
 
 
 def help_text(calc):
@@ -43,5 +45,18 @@ def pages(calc=None, text=None):
                                 re.findall(r"(\w+)(?: \[(\w+)\])?", m.group(1))]
         elif found and not found[-1].labels and (m := re.fullmatch(r"  (\w+)=(\S*)  +(.+)", line)):
             found[-1].fields.append(m.groups())
+        elif found and found[-1].fields and (m := re.fullmatch(r"      one of: (.*)", line)):
+            found[-1].choices[found[-1].fields[-1][0]] = re.findall(r"(\S+) \([^)]*\)",
+                                                                    m.group(1))
     assert found, "tarvelo-calc --help lists no pages"
     return found
+
+
+def catalogue(dump):
+    """The page catalogue as the catalogue_dump program writes it (`dump`
+    the program, or a .json file of what it wrote)."""
+    import json
+    if dump.endswith(".json"):
+        with open(dump, encoding="utf-8") as f:
+            return json.load(f)
+    return json.loads(subprocess.run([dump], capture_output=True, check=True).stdout)

@@ -1,4 +1,4 @@
-// The seed's four page calculations, their input readers, and the two steps
+// The original pages' calculations, their input readers, and the two steps
 // every page's calculation shares: reading a field, writing the labels.
 //
 // Each calculation reads its page through CoilPage, fills a TCoilRec of its

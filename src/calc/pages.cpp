@@ -81,7 +81,7 @@ std::optional<ModelCoil> CurrentSheet(const TCoilRec& rec) {
 
 namespace {
 
-std::vector<PageInfo> MakePages() {
+std::vector<PageInfo> OriginalPages() {
     return {
         {"former",
          "Каркас",
@@ -148,9 +148,30 @@ std::vector<PageInfo> MakePages() {
          {&CurrentSheet, ""},
          {"12 turns, 8 mm across and 15,5 mm long, typed with a decimal comma",
           "single --separator , OdnVitEdit=12 OdnDiamEdit=8 OdnLengthEdit=15,5"}},
-        spiral::Entry(),
-        pcb::Entry(),
     };
+}
+
+// The original pages, then every other page in the order of its tab.
+std::vector<PageInfo> MakePages() {
+    std::vector<PageInfo> pages = OriginalPages();
+    const char* const manuals[] = {
+        "the number of turns; the parameter d of the Brooks coil in mm (the side of the square "
+        "winding section: the bore is 2d, the outer diameter 4d); the length of the wire in m; "
+        "the losses the coil's resistance causes in series with the load, in dB; the coil's "
+        "resistance in Ω; the bare wire diameter in mm (given, or the one the losses allow with "
+        "--attenuation).",
+        "the number of turns the former needs for the required inductance; the thickness of the "
+        "winding in mm; the length of the wire in m; the coil's resistance in Ω; the bare wire "
+        "diameter in mm, as given.",
+        "the number of turns that fit the given winding section; its inductance in µH.",
+        "the inductance of the single-layer coil in µH (three decimals).",
+    };
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        pages[i].manual = manuals[i];
+    // The pages laid out from their entries, in the order of their tabs.
+    pages.push_back(spiral::Entry());
+    pages.push_back(pcb::Entry());
+    return pages;
 }
 
 struct Store {

@@ -65,7 +65,7 @@ struct CrossCheck {
 
 // Where a generated page goes: an outer tab of this id and caption. Pages of
 // the same outer tab share it as inner tabs; a page alone in its outer tab is
-// that tab. The seed's four pages are placed by hand (main_controls.cpp) and
+// that tab. The original pages are placed by hand (main_controls.cpp) and
 // leave it empty.
 struct OuterTab {
     std::string_view id;      // e.g. "flat": names the tab's components
@@ -142,13 +142,16 @@ struct PageInfo {
     std::vector<std::string_view> figures;
     ReferenceMapping reference;
     ExampleInfo example;
-    // Pages made from their entry (every page but the seed's four) also say:
+    // Pages made from their entry (every page but the original ones) also say:
     // where their tab goes, their drawing (a resource of
     // src/ui/resources/drawings/ and what a screen reader says of it), their
     // choices and their cross-field checks. The window lays them out from
     // here (generated_pages.cpp); the names of their components follow the
     // rule of ComponentName().
     OuterTab tab = {};
+    // What the result labels mean, in order, for tarvelo-calc(1)'s RESULT
+    // LABELS (plain English text; data/man_labels.cpp makes the section).
+    std::string_view manual = {};
     std::string_view drawing = {};     // e.g. ":/drawings/toroid.svg"
     std::string_view drawingText = {}; // "Чертёж: ..."
     std::vector<ChoiceInfo> choices = {};

@@ -139,6 +139,13 @@ std::string HelpText() {
             const std::string assignment = std::string(f.name) + "=" + std::string(f.startText);
             out << "  " << assignment << std::string(width + 3 - assignment.size(), ' ')
                 << f.caption << "\n";
+            // A choice takes one of its options' ids.
+            if (const calc::ChoiceInfo* choice = calc::FindChoice(page, f.name)) {
+                out << "      one of:";
+                for (const calc::OptionInfo& o : choice->options)
+                    out << " " << o.id << " (" << o.caption << ")";
+                out << "\n";
+            }
         }
         out << "  results:";
         for (const calc::LabelInfo& l : page.results) {

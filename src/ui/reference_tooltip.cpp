@@ -115,6 +115,13 @@ QString ReferenceLines(std::string_view page, const calc::TCoilRec& rec, char se
     QString text =
         comparison ? QString::fromStdString(calc::reference::ComparisonText(*comparison, separator))
                    : QString();
+    // A model that has no value for this coil says where it has one.
+    const calc::PageInfo* info = calc::FindPage(page);
+    if (!comparison && info && calc::HasModel(*info) && !info->reference.accepts.empty())
+        text =
+            QStringLiteral("По точной модели: значения нет (модель: ") +
+            QString::fromUtf8(info->reference.accepts.data(), int(info->reference.accepts.size())) +
+            QLatin1Char(')');
     // On the pages that take a required inductance, the turns that give it
     // by the model; no line where there are none.
     if (const auto exact = calc::ExactTurns(page, rec); exact && comparison)

@@ -22,6 +22,12 @@ bool HasLabel(const calc::PageInfo& page, std::string_view name) {
                        [&](const calc::LabelInfo& l) { return l.name == name; });
 }
 
+// tarvelo-calc(1) says what each page's labels mean from here.
+TEST(Catalogue, EveryPageSaysWhatItsLabelsMeanForTheManPage) {
+    for (const calc::PageInfo& page : calc::Pages())
+        EXPECT_GT(page.manual.size(), 10u) << page.id;
+}
+
 TEST(Catalogue, EveryPageEitherHasAReferenceModelOrSaysWhyNot) {
     for (const calc::PageInfo& page : calc::Pages()) {
         const bool model = calc::HasModel(page);
@@ -81,6 +87,20 @@ TEST(Catalogue, GeneratedPagesAreComplete) {
             EXPECT_FALSE(page.reference.accepts.empty()) << page.id;
         }
     }
+}
+
+// Each check across two fields stops its page's calculation: with the
+// greater field set to the smaller one's start text, the page shows the
+// check's message and keeps no record.
+TEST(Catalogue, EveryCrossFieldCheckStopsItsPage) {
+    for (const calc::PageInfo& page : calc::Pages())
+        for (const calc::CrossCheck& check : page.checks) {
+            calc::MemoryPage memory;
+            memory.setEditText(check.greater, memory.editText(check.smaller));
+            page.calculate(memory);
+            EXPECT_EQ(memory.caption(page.results.front().name), check.message) << page.id;
+            EXPECT_FALSE(memory.keptRecord) << page.id << ": " << check.greater;
+        }
 }
 
 TEST(Catalogue, TooltipsSitOnTheResultGroupAndThePagesOwnFigures) {

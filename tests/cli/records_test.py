@@ -67,6 +67,9 @@ CASES = [
     # numbers beyond the double range: shown, so "ok", and given as numbers
     ("former", ["--attenuation", "LInEdit=1e308", "REdit=1e-310"], "ok"),
 ]
+# A page without cases of its own here is run at its start texts, which give
+# every page its results.
+CASES += [(p.id, [], "ok") for p in PAGES if p.id not in {page for page, _, _ in CASES}]
 EXIT = {"ok": 0, "no-value": 4, "rejected": 1, "density": 2, "error": 3}
 
 

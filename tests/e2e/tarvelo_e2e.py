@@ -7,10 +7,11 @@ screen reader does. Expected results come from the window's design (start
 texts, the start results of "Витки") and, for changed inputs, from
 tarvelo-calc, the same engine on the command line.
 
-    tarvelo_e2e.py SCENARIO --program BIN --calc BIN --out DIR
+    tarvelo_e2e.py SCENARIO --program BIN --calc BIN --catalogue BIN --out DIR
 """
 
 import argparse
+import json
 import os
 import re
 import shutil
@@ -35,18 +36,36 @@ EDITS = []
 CALC_PAGE = {}
 
 
-def read_pages(calc):
+def read_pages(calc, catalogue):
+    """The pages of --help; the window's texts of the pages laid out from
+    their catalogue entries come from the catalogue (catalogue_dump), those of
+    the original pages are pinned below."""
+    generated = {p["id"]: p for p in calc_help.catalogue(catalogue)["pages"]
+                 if not p["original"]}
+    tabs = {}
+    for p in generated.values():
+        tabs.setdefault(p["tab"], []).append(p["caption"])
     for page in calc_help.pages(calc):
         CALC_PAGE[page.caption] = page.id
-        EDITS.extend((page.caption, caption, start) for _, start, caption in page.own_fields)
+        entry = generated.get(page.id)
+        if entry is None:
+            EDITS.extend((page.caption, caption, start) for _, start, caption in page.own_fields)
+            continue
+        EDITS.extend((page.caption, e["accessibleName"], e["startText"]) for e in entry["edits"])
+        START_CAPTIONS[page.caption] = [l["startCaption"] for l in entry["labels"]]
+        # Alone in its outer tab a page is that tab; pages sharing one are
+        # inner tabs of it, as are those inside «Многослойная».
+        OUTER_TAB[page.caption] = (entry["tab"] if len(tabs[entry["tab"]]) > 1
+                                   or entry["tab"] == "Многослойная" else page.caption)
     missing = set(CALC_PAGE) - set(START_CAPTIONS)
     check(not missing, f"no start captions for the pages {sorted(missing)}")
 
 
-# The window's own texts and layout, which --help does not hold: what a screen
-# reader reads on each page's result labels before any calculation, what
-# "Витки" shows after its start search, and the outer tab each page lies on.
-# They pin what a user of the window sees, and a new page adds its rows here.
+# The window's own texts and layout on the original pages, which --help does
+# not hold: what a screen reader reads on each page's result labels before
+# any calculation, what "Витки" shows after its start search, and the outer
+# tab each page lies on. Pinned on purpose (see tests/PINS.md); the pages laid
+# out from their entries join these from the catalogue (read_pages).
 #
 # Result labels of each page as they read before any calculation wrote them.
 START_CAPTIONS = {
@@ -850,12 +869,18 @@ def run_installed(args):
             for folder in (os.path.join(prefix, "bin"), portable_dir):
                 os.chmod(folder, 0o555)
             runs.append(("the current user", [], dict(env, HOME=home)))
+        # The catalogue as a file the other user can read.
+        catalogue_file = os.path.join(out, "catalogue.json")
+        with open(catalogue_file, "w", encoding="utf-8") as f:
+            json.dump(calc_help.catalogue(args.catalogue), f)
+        os.chmod(catalogue_file, 0o644)
         for who, prefix_argv, run_env in runs:
             argv = prefix_argv + [
                 "env", *[f"{k}={v}" for k, v in run_env.items()],
                 sys.executable, os.path.join(scripts, "tarvelo_e2e.py"), "installed-user",
                 "--program", os.path.join(prefix, "bin", "tarvelo"),
                 "--calc", os.path.join(prefix, "bin", "tarvelo-calc"),
+                "--catalogue", catalogue_file,
                 "--portable", os.path.join(portable_dir, "tarvelo"),
                 "--out", out, "--timeout", str(args.timeout // len(runs) - 10)]
             print(f"running as {who}, HOME={run_env['HOME']}", flush=True)
@@ -1115,10 +1140,12 @@ def main():
     parser.add_argument("--build", help="installed: the build tree to install")
     parser.add_argument("--portable", help="installed-user: a copy of the program")
     parser.add_argument("--calc", required=True)
+    parser.add_argument("--catalogue", required=True,
+                        help="the catalogue_dump program, or the JSON it wrote")
     parser.add_argument("--out", required=True)
     parser.add_argument("--timeout", type=int, default=170)
     args = parser.parse_args()
-    read_pages(args.calc)
+    read_pages(args.calc, args.catalogue)
 
     def out_of_time(signum, frame):
         raise Failure(f"the scenario took longer than {args.timeout} s")

@@ -5,6 +5,7 @@
 #include "test_files.h"
 
 #include "ini_file.h"
+#include "pages.h"
 #include "save_ini.h"
 
 #include <QAbstractButton>
@@ -62,9 +63,10 @@ QByteArray settingsFile(const QMap<QByteArray, QByteArray>& changed = {}) {
     return f;
 }
 
-// What a first save of the design-time inputs writes, the window centred on
-// a 1024 x 768 desktop. Pinned on purpose, not built from the page catalogue:
-// these are the file's exact bytes, which other copies of the program read.
+// What a first save of the design-time inputs writes first, the window
+// centred on a 1024 x 768 desktop. Pinned on purpose, not built from the page
+// catalogue (tests/PINS.md): these are the file's exact bytes, which other
+// copies of the program read; the pages added since follow them.
 QByteArray designTimeListing() {
     const QByteArray want = "Caption=\xd7\xe5\xe3\xee \xe8\xe7\xe2\xee\xeb\xe8\xf2\xe5?\r\n";
     const QByteArray got = "Caption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n";
@@ -223,6 +225,7 @@ private slots:
         const QByteArray bytes = readAll(saved);
         QVERIFY(bytes.startsWith("[MainForm]\r\nTop="));
         QVERIFY(bytes.contains("[REdit]\r\nText=12\r\n"));
+        // The original pages' last section, then those of the pages added since.
         QVERIFY(bytes.endsWith(
             "[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n" +
             generatedListing()));

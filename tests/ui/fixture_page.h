@@ -1,7 +1,7 @@
 // A page of the tests' own, laid out from its catalogue entry as every page
-// after the seed's four is: a ring of outer and inner diameter (a check
+// after the original ones is: a ring of outer and inner diameter (a check
 // across the two), a height, an either/or pair of core figures (μ or AL),
-// a choice of three sections, and a caption longer than the seed's columns
+// a choice of three sections, and a caption longer than the original columns
 // hold. Its model exists at whole turns only. Its figures are simple on
 // purpose: the tests look at the machinery around a page, not at a coil.
 #pragma once
@@ -45,14 +45,12 @@ inline void RingCalc(calc::CoilPage& page) {
     page.resultsKept(info.id, rec);
 }
 
-// The figure at the nearest whole count of turns.
+// A model of whole turns only: twice the page's figure, none between.
 inline std::optional<calc::ModelValue> RingModel(const calc::TCoilRec& rec) {
     const long double turns = rec.Own[kTurns];
-    if (!(turns >= 1))
+    if (!(turns >= 1) || std::floor(turns) != turns)
         return std::nullopt;
-    const long double whole = std::round(turns);
-    return calc::ModelValue{rec.Own[kInductance] * whole * whole / (turns * turns),
-                            rec.Own[kInductance]};
+    return calc::ModelValue{2 * (long double)rec.Own[kInductance], rec.Own[kInductance]};
 }
 
 inline calc::PageInfo RingPage() {

@@ -3,7 +3,7 @@
 // catalogue before anything reads it, so the layout, the names, the choices,
 // the cross-field checks and the settings file are tried before any real
 // page of that kind exists, and the checks over every page (nothing clipped)
-// run over the seed's pages, these, and whatever pages the catalogue gains.
+// run over the original pages, these, and whatever pages the catalogue gains.
 #include "fixture_page.h"
 #include "main_window.h"
 
@@ -18,12 +18,14 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +100,7 @@ private slots:
 
     // Every component of a generated page, by the naming rule, in its
     // place: a page alone in its outer tab is that tab; pages sharing one
-    // are inner tabs of it; the seed's tabs come first.
+    // are inner tabs of it; the original tabs come first.
     void componentsByTheNamingRule() {
         auto* outer = find<QTabWidget>("PageControl2");
         QCOMPARE(outer->tabText(0), QStringLiteral("Многослойная"));
@@ -152,22 +154,22 @@ private slots:
         }
     }
 
-    // The settings file: the seed's sections first and as before, then the
+    // The settings file: the original pages' sections first and as before, then the
     // generated pages' edits, group boxes and choices.
-    void sectionsComeAfterTheSeeds() {
+    void sectionsComeAfterTheOriginalOnes() {
         tarvelo::SaveForm(*form, true, [](const QString& m) { QFAIL(qPrintable(m)); });
         const QByteArray file = readFile();
-        const qsizetype seedLast = file.indexOf("[PlotnEdit]");
-        QVERIFY(seedLast > 0);
+        const qsizetype originalLast = file.indexOf("[PlotnEdit]");
+        QVERIFY(originalLast > 0);
         for (const char* section :
              {"[RingTurnsEdit]\r\nText=10\r\n", "[RingInGroupBox]\r\n",
               "[RingCore]\r\nItemIndex=0\r\n", "[RingSection]\r\nItemIndex=0\r\n",
               "[RingOutGroupBox]\r\n", "[PlateWEdit]\r\nText=3\r\n"})
-            QVERIFY2(file.indexOf(section) > seedLast, section);
+            QVERIFY2(file.indexOf(section) > originalLast, section);
     }
 
     // A file older than the pages leaves their start texts and first
-    // options, and the next save writes those, never "-1"; the seed's edits
+    // options, and the next save writes those, never "-1"; the original pages' edits
     // keep their "-1" for a missing key.
     void oldFileLeavesStartTexts() {
         find<QLineEdit>("RingOuterEdit")->setText(QStringLiteral("33"));
@@ -270,19 +272,34 @@ private slots:
         QVERIFY(std::find(names.begin(), names.end(), "RingSection") != names.end());
     }
 
-    // The page's own model, and what it accepts, in the comparison's text.
+    // The page's own model, and what it accepts: in the comparison's text,
+    // and in the tooltip where the model has no value.
     void ownModelSaysWhatItAccepts() {
-        calc::MemoryPage memory;
-        memory.setEditText("RingTurnsEdit", "10,4");
-        memory.setSeparator(',');
+        calc::MemoryPage memory(',');
         calc::FindPage("ring")->calculate(memory);
         QVERIFY(memory.keptRecord);
         const auto c = calc::reference::Compare("ring", *memory.keptRecord);
         QVERIFY(c);
-        QCOMPARE(double(c->modelMicrohenry / *c->formulaMicrohenry),
-                 double(100.0L / (10.4L * 10.4L)));
+        QCOMPARE(double(c->modelMicrohenry / *c->formulaMicrohenry), 2.0);
         QVERIFY(calc::reference::ComparisonText(*c, ',').find(
-                    "; модель: только при целом числе витков") != std::string::npos);
+                    " (формула: -50,00 %); модель: только при целом числе витков") !=
+                std::string::npos);
+        memory.setEditText("RingTurnsEdit", "10,4");
+        calc::FindPage("ring")->calculate(memory);
+        QVERIFY(!calc::reference::Compare("ring", *memory.keptRecord));
+
+        find<QTabWidget>("PageControl2")->setCurrentWidget(find<QWidget>("RingTabSheet"));
+        find<QLineEdit>("RingTurnsEdit")
+            ->setText(QStringLiteral("10") + QLatin1Char(form->decimalSeparator()) +
+                      QStringLiteral("4"));
+        auto* group = find<QWidget>("RingOutGroupBox");
+        QToolTip::hideText();
+        const QPoint at(4, 4);
+        QHelpEvent help(QEvent::ToolTip, at, group->mapToGlobal(at));
+        QApplication::sendEvent(group, &help);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("По точной модели: значения нет (модель: только "
+                                                  "при целом числе витков)"));
     }
 
     // Nothing of any page cut: a caption, a radio button's text, a group's

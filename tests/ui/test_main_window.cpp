@@ -237,9 +237,10 @@ private slots:
     void controlsAndComponentList() {
         QCOMPARE(form->objectName(), QStringLiteral("MainForm"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tarvelo - 1.02 beta"));
-        // Pinned on purpose, not taken from the catalogue: these names in this
-        // order are the settings file's sections and the design's components,
-        // which a new page extends here by hand.
+        // The original pages' components, pinned on purpose (tests/PINS.md):
+        // these names in this order are the settings file's first sections
+        // and the design's components. The pages laid out from their entries
+        // follow, in the order their entries give.
         const QStringList order =
             QStringLiteral("Panel1 PageControl2 TabSheet5 PageControl1 TabSheet1 Image1 GroupBox2 "
                            "Label2 Label3 LInEdit "

@@ -497,6 +497,11 @@ PageInfo Entry() {
     p.reference.accepts = "только при целом числе витков, до 200";
     p.reference.wholeField = "PcbTurnsEdit";
     p.tab = {"flat", "Плоские"};
+    p.manual = "the inner size of the printed spiral in mm (across the flats of a "
+               "polygon), or the message that the turns do not fit; its inductance in µH by the "
+               "current-sheet expression and by the modified Wheeler expression (which has no "
+               "coefficients for a round spiral: the label then says so); the length of the trace "
+               "in mm; its resistance in Ω. PcbShape is one of square, hex, oct or round.";
     p.drawing = ":/drawings/pcb.svg";
     p.drawingText = "Чертёж: печатная спираль; dвнеш, dвнутр, w, s";
     p.choices = {{"PcbShape",

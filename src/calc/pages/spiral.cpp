@@ -201,6 +201,10 @@ PageInfo Entry() {
     p.reference.accepts = "только при целом числе витков, до 1000";
     p.reference.wholeField = "SpiTurnsEdit";
     p.tab = {"flat", "Плоские"};
+    p.manual = "the inductance of the flat spiral of round wire by Wheeler's formula in µH; its "
+               "outer diameter, Wheeler's mean radius r and radial width w in mm (r to the middle "
+               "of the winding, w from the hole's edge to the outer edge of the outermost turn, "
+               "both over the insulation); the length of the wire in m; its resistance in Ω.";
     p.drawing = ":/drawings/spiral.svg";
     p.drawingText = "Чертёж: плоская спираль; r — средний радиус, w — ширина намотки";
     return p;
