@@ -14,6 +14,7 @@
 #include "solve_case.h"
 #include "solve_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -218,14 +219,51 @@ private slots:
         for (const calc::LabelInfo& l : turns.results)
             QVERIFY2(lines.contains(find<QLabel>(l.name)->text()), qPrintable(Q(l.name)));
         QVERIFY(lines.contains(QStringLiteral("Плотность намотки: ") +
-                               find<QLineEdit>("PlotnEdit")->text()) ||
-                lines.join(QLatin1Char('\n')).contains(find<QLineEdit>("PlotnEdit")->text()));
+                               find<QLineEdit>("PlotnEdit")->text()));
         QVERIFY2(QApplication::clipboard()->text().contains(QStringLiteral("По точной модели: ")),
                  qPrintable(QApplication::clipboard()->text()));
         QVERIFY2(QApplication::clipboard()->text().contains(QStringLiteral("Для 220 мкГн")),
                  qPrintable(QApplication::clipboard()->text()));
         // A result label can be selected with the mouse.
         QVERIFY(find<QLabel>("WitLabel")->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+
+    // Every page copies whole: a line "caption: text" for each input it reads
+    // and the user can change (the winding parameters of the pages that
+    // read them included), the option checked of a choice of its own row,
+    // each result label. The last option is chosen first, so that a copy
+    // that ignores the choice cannot pass on the start option.
+    void copiedPageHoldsEveryInput() {
+        for (const calc::PageInfo& page : calc::Pages()) {
+            showPage(page);
+            std::vector<QString> chosen;
+            for (const calc::ChoiceInfo& c : page.choices) {
+                if (!c.options.back().field.empty())
+                    continue;
+                find<QAbstractButton>(calc::RadioName(c, c.options.back()))->click();
+                chosen.push_back(c.caption.empty() ? Q(c.options.back().caption)
+                                                   : Q(c.caption) + QStringLiteral(": ") +
+                                                         Q(c.options.back().caption));
+            }
+            QApplication::clipboard()->clear();
+            find<QAction>("CopyPageItem")->trigger();
+            const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+            const QString id = Q(page.id);
+            for (const calc::FieldInfo& f : calc::InputFields(page)) {
+                if (calc::FindChoice(page, f.name))
+                    continue;
+                auto* edit = find<QLineEdit>(f.name);
+                if (!edit->isEnabled())
+                    continue; // the field of the option not chosen
+                const QString line = Q(f.caption) + QStringLiteral(": ") + edit->text();
+                QVERIFY2(lines.contains(line), qPrintable(id + ": " + line));
+            }
+            for (const QString& line : chosen)
+                QVERIFY2(lines.contains(line), qPrintable(id + ": " + line));
+            for (const calc::LabelInfo& l : page.results)
+                QVERIFY2(lines.contains(find<QLabel>(l.name)->text()),
+                         qPrintable(id + ": " + Q(l.name)));
+        }
     }
 
     // The model's lines are the result group's accessible description,
