@@ -89,13 +89,16 @@ QString PageText(TMainForm& form, const calc::PageInfo& page) {
             continue;
         lines << Q(f.caption) + QStringLiteral(": ") + edit->text();
     }
-    // A choice of its own row (a shape): its caption and the option checked.
+    // A choice of its own row (a shape): its caption, when it has one, and
+    // the option checked. The options of a choice of fields are in the
+    // lines above, as the one field enabled.
     for (const calc::ChoiceInfo& c : page.choices) {
-        if (c.caption.empty())
+        if (c.options.empty() || !c.options.front().field.empty())
             continue;
         for (const calc::OptionInfo& o : c.options)
             if (form.isChecked(calc::RadioName(c, o)))
-                lines << Q(c.caption) + QStringLiteral(": ") + Q(o.caption);
+                lines << (c.caption.empty() ? Q(o.caption)
+                                            : Q(c.caption) + QStringLiteral(": ") + Q(o.caption));
     }
     for (const calc::LabelInfo& l : page.results)
         if (auto* label = Find<QLabel>(form, l.name))

@@ -29,19 +29,23 @@ QString Q(std::string_view s) {
 }
 
 // The page as the window holds it, in memory: every input's text and
-// whether its edit is enabled, and the radio buttons' choice.
+// whether its edit is enabled, and the radio buttons' choice. A choice is a
+// field of the memory page but no edit of the window: its option comes from
+// the radio button checked, never from an edit's text.
 void CopyPage(TMainForm& form, const calc::PageInfo& page, calc::MemoryPage& memory) {
     if (form.isChecked("AttRadioButton"))
         memory.setChecked("AttRadioButton");
-    for (const calc::ChoiceInfo& c : page.choices)
-        for (const calc::OptionInfo& o : c.options)
-            if (const std::string radio = calc::RadioName(c, o); form.isChecked(radio))
-                memory.setChecked(radio);
     for (const calc::FieldInfo& f : calc::InputFields(page)) {
+        if (calc::FindChoice(page, f.name))
+            continue;
         memory.setEditText(f.name, form.editText(f.name));
         if (auto* edit = form.findChild<QLineEdit*>(Q(f.name)))
             memory.setEditEnabled(f.name, edit->isEnabled());
     }
+    for (const calc::ChoiceInfo& c : page.choices)
+        for (const calc::OptionInfo& o : c.options)
+            if (const std::string radio = calc::RadioName(c, o); form.isChecked(radio))
+                memory.setChecked(radio);
 }
 
 // What the target shows now, for the page as the window holds it.

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -321,6 +322,46 @@ private slots:
         const QByteArray saved = readAll(besideProgram());
         QVERIFY(!saved.startsWith("\xef\xbb\xbf"));
         QVERIFY(saved.contains("[OdnLengthEdit]\r\nText=10?\r\n"));
+    }
+
+    // The question's keys: Enter (its default button) and Escape both go
+    // back to the window and write nothing; only «Сохранить и закрыть»,
+    // chosen, loses the characters.
+    void closingQuestionKeysGoBack_data() {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Enter") << false;
+        QTest::newRow("Escape") << true;
+    }
+    void closingQuestionKeysGoBack() {
+        QFETCH(bool, escape);
+        QByteArray utf8 = "\xef\xbb\xbf" + settingsFile();
+        utf8.replace("[VitLEdit]\r\nText=", "[VitLEdit]\r\nText=\xce\xa9"); // Ω
+        writeAll(besideProgram(), utf8);
+        TMainForm w;
+        QString pressed;
+        tarvelo::ModalAnswers().messageBox = [&](QMessageBox& box) {
+            boxes_ << box.text();
+            QAbstractButton* key =
+                escape ? box.escapeButton() : static_cast<QAbstractButton*>(box.defaultButton());
+            if (key) {
+                pressed = key->text();
+                key->click();
+            }
+        };
+        w.show();
+        QVERIFY(!w.close());
+        QCOMPARE(pressed, QStringLiteral("Вернуться"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(readAll(besideProgram()), utf8);
+        expectedBoxes_ << QString::fromUtf8("Символы, которых нет в кодировке Windows-1251, будут "
+                                            "записаны в файл настроек как «?». Поля:\n"
+                                            "Требуемая индуктивность, [мкГн]: «Ω5100»");
+        tarvelo::ModalAnswers().messageBox = [&](QMessageBox& box) {
+            for (QAbstractButton* b : box.buttons())
+                if (b->text() == QStringLiteral("Сохранить и закрыть"))
+                    b->click();
+        };
+        QVERIFY(w.close());
     }
 
     // «Сохранить» says after the save which fields lost what, by caption.

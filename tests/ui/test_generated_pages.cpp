@@ -231,6 +231,45 @@ private slots:
         QVERIFY(find<QLineEdit>("RingMuEdit")->isEnabled());
     }
 
+    // The file keeps a choice as its option's position, so the positions of
+    // a real page's options are fixed for good: a file saved by an earlier
+    // version names the same shape, with its caption, and the page shows
+    // what the command line gives for that option's id.
+    void savedPositionsKeepTheirOptions_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("square") << 0 << "square"
+                                << "квадрат";
+        QTest::newRow("hexagon") << 1 << "hex"
+                                 << "6-уг.";
+        QTest::newRow("octagon") << 2 << "oct"
+                                 << "8-уг.";
+        QTest::newRow("circle") << 3 << "round"
+                                << "круг";
+    }
+    void savedPositionsKeepTheirOptions() {
+        QFETCH(int, index);
+        QFETCH(QString, id);
+        QFETCH(QString, caption);
+        const calc::PageInfo& pcb = *calc::FindPage("pcb");
+        writeFile("[PcbShape]\r\nItemIndex=" + QByteArray::number(index) + "\r\n");
+        form->openSettingsFile(iniPath());
+        auto* radio = find<QRadioButton>("PcbShape" + id.left(1).toUpper() + id.mid(1) + "Radio");
+        QVERIFY(radio->isChecked());
+        QCOMPARE(radio->text(), caption);
+
+        calc::MemoryPage memory(form->decimalSeparator());
+        memory.setEditText("PcbShape", id.toStdString());
+        pcb.calculate(memory);
+        for (const calc::LabelInfo& l : pcb.results)
+            QCOMPARE(find<QLabel>(l.name)->text(), QString::fromStdString(memory.caption(l.name)));
+
+        tarvelo::SaveForm(*form, true, [](const QString& m) { QFAIL(qPrintable(m)); });
+        QVERIFY(
+            readFile().contains("[PcbShape]\r\nItemIndex=" + QByteArray::number(index) + "\r\n"));
+    }
+
     // A check across two fields, in the window and in the engine alike.
     void crossFieldCheck() {
         find<QLineEdit>("RingInnerEdit")->setText(QStringLiteral("20"));

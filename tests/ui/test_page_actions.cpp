@@ -4,6 +4,8 @@
 // figures to a screen reader.
 #include "main_window.h"
 
+#include "memory_page.h"
+
 #include "modal_answers.h"
 #include "numbers.h"
 #include "page_actions.h"
@@ -14,6 +16,7 @@
 #include "solve_case.h"
 #include "solve_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -80,11 +83,16 @@ class TestPageActions : public QObject {
                     tabs->setCurrentIndex(i);
         QCOMPARE(form->shownPage(), &page);
     }
-    // The window's texts of the page's inputs, as tarvelo-calc takes them.
+    // The window's texts of the page's inputs, as tarvelo-calc takes them:
+    // a choice as the id of the option checked.
     std::vector<std::pair<std::string, std::string>> texts(const calc::PageInfo& page) {
         std::vector<std::pair<std::string, std::string>> fields;
-        for (const calc::FieldInfo& f : calc::InputFields(page))
-            fields.emplace_back(f.name, form->editText(f.name));
+        for (const calc::FieldInfo& f : calc::InputFields(page)) {
+            std::string text = form->editText(f.name);
+            if (const calc::ChoiceInfo* c = calc::FindChoice(page, f.name))
+                text = c->options.at(calc::ChosenOption(*form, *c)).id;
+            fields.emplace_back(f.name, text);
+        }
         return fields;
     }
 
@@ -202,6 +210,44 @@ private slots:
         }
     }
 
+    // A choice of its own row (a shape) is the page's input too: with each
+    // option checked in turn, the dialog answers as tarvelo-calc does with
+    // that option's id, for a target the page reaches (a tenth below its
+    // figure now), and starts from the figure of that option.
+    void solverTakesTheChosenOption() {
+        for (const calc::PageInfo& page : calc::Pages())
+            for (const calc::ChoiceInfo& c : page.choices) {
+                if (!c.options.front().field.empty())
+                    continue;
+                showPage(page);
+                const calc::FieldInfo& field = page.fields.front();
+                const std::string target(page.figures.front());
+                for (const calc::OptionInfo& o : c.options) {
+                    find<QAbstractButton>(calc::RadioName(c, o))->click();
+                    const auto fields = texts(page);
+                    QCOMPARE(calc::ChosenOption(*form, c), std::size_t(&o - c.options.data()));
+                    calc::MemoryPage memory(form->decimalSeparator());
+                    for (const auto& [name, text] : fields)
+                        memory.setEditText(name, text);
+                    page.calculate(memory);
+                    const std::optional<long double> now = memory.value(target);
+                    const QString row = Q(page.id) + " " + Q(o.id);
+                    QVERIFY2(now, qPrintable(row));
+                    const std::string value = calc::SolvedText(double(*now * 0.9L), '.');
+                    const QString expected =
+                        CalcAnswer(page, fields, std::string(field.name), target, value);
+                    QVERIFY2(!expected.isEmpty(), qPrintable(row));
+
+                    tarvelo::SolveDialog dialog(*form, page, field.name, target);
+                    QCOMPARE(dialog.valueEdit()->text(), QString::fromStdString(calc::GeneralText(
+                                                             *now, 6, form->decimalSeparator())));
+                    dialog.valueEdit()->setText(QString::fromStdString(value));
+                    QVERIFY2(dialog.answer() == expected,
+                             qPrintable(row + ": " + dialog.answer() + " against " + expected));
+                }
+            }
+    }
+
     // Ctrl+Shift+C («Опции» → «Копировать страницу») puts the page on the
     // clipboard: the tabs, each input's caption and text, the result labels,
     // the model's lines.
@@ -218,14 +264,51 @@ private slots:
         for (const calc::LabelInfo& l : turns.results)
             QVERIFY2(lines.contains(find<QLabel>(l.name)->text()), qPrintable(Q(l.name)));
         QVERIFY(lines.contains(QStringLiteral("Плотность намотки: ") +
-                               find<QLineEdit>("PlotnEdit")->text()) ||
-                lines.join(QLatin1Char('\n')).contains(find<QLineEdit>("PlotnEdit")->text()));
+                               find<QLineEdit>("PlotnEdit")->text()));
         QVERIFY2(QApplication::clipboard()->text().contains(QStringLiteral("По точной модели: ")),
                  qPrintable(QApplication::clipboard()->text()));
         QVERIFY2(QApplication::clipboard()->text().contains(QStringLiteral("Для 220 мкГн")),
                  qPrintable(QApplication::clipboard()->text()));
         // A result label can be selected with the mouse.
         QVERIFY(find<QLabel>("WitLabel")->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+
+    // Every page copies whole: a line "caption: text" for each input it reads
+    // and the user can change (the winding parameters of the pages that
+    // read them included), the option checked of a choice of its own row,
+    // each result label. The last option is chosen first, so that a copy
+    // that ignores the choice cannot pass on the start option.
+    void copiedPageHoldsEveryInput() {
+        for (const calc::PageInfo& page : calc::Pages()) {
+            showPage(page);
+            std::vector<QString> chosen;
+            for (const calc::ChoiceInfo& c : page.choices) {
+                if (!c.options.back().field.empty())
+                    continue;
+                find<QAbstractButton>(calc::RadioName(c, c.options.back()))->click();
+                chosen.push_back(c.caption.empty() ? Q(c.options.back().caption)
+                                                   : Q(c.caption) + QStringLiteral(": ") +
+                                                         Q(c.options.back().caption));
+            }
+            QApplication::clipboard()->clear();
+            find<QAction>("CopyPageItem")->trigger();
+            const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+            const QString id = Q(page.id);
+            for (const calc::FieldInfo& f : calc::InputFields(page)) {
+                if (calc::FindChoice(page, f.name))
+                    continue;
+                auto* edit = find<QLineEdit>(f.name);
+                if (!edit->isEnabled())
+                    continue; // the field of the option not chosen
+                const QString line = Q(f.caption) + QStringLiteral(": ") + edit->text();
+                QVERIFY2(lines.contains(line), qPrintable(id + ": " + line));
+            }
+            for (const QString& line : chosen)
+                QVERIFY2(lines.contains(line), qPrintable(id + ": " + line));
+            for (const calc::LabelInfo& l : page.results)
+                QVERIFY2(lines.contains(find<QLabel>(l.name)->text()),
+                         qPrintable(id + ": " + Q(l.name)));
+        }
     }
 
     // The model's lines are the result group's accessible description,
