@@ -18,8 +18,8 @@ std::string Roff(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        const bool option =
-            c == '-' && (i + 1 < text.size() && text[i + 1] == '-' || i > 0 && text[i - 1] == '-');
+        const bool option = c == '-' && ((i + 1 < text.size() && text[i + 1] == '-') ||
+                                         (i > 0 && text[i - 1] == '-'));
         if (option || c == '\\')
             out += '\\';
         out += c;

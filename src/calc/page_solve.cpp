@@ -13,10 +13,19 @@ namespace calc {
 using ld = long double;
 
 SolveRange FieldRange(std::string_view field) {
-    if (field == "PlotnEdit")
-        return {1, DBL_MAX};
-    if (field == "IsoEdit")
+    FieldInfo::From from = FieldInfo::From::AboveZero;
+    for (const PageInfo& page : Pages())
+        for (const FieldInfo& f : InputFields(page))
+            if (f.name == field)
+                from = f.from;
+    switch (from) {
+    case FieldInfo::From::Zero:
         return {0, DBL_MAX};
+    case FieldInfo::From::One:
+        return {1, DBL_MAX};
+    case FieldInfo::From::AboveZero:
+        break;
+    }
     return {DBL_MIN, DBL_MAX};
 }
 

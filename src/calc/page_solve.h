@@ -17,8 +17,8 @@ namespace calc {
 // The target that stands for the reference model's inductance, microhenry.
 inline constexpr std::string_view kModelTarget = "reference_uH";
 
-// The values a field can take: the winding density from 1, the insulation
-// from 0, every other field above 0; all up to the largest double.
+// The values a field can take, from the catalogue's least value of the field
+// (FieldInfo::from) up to the largest double.
 SolveRange FieldRange(std::string_view field);
 
 // The text a solved value is written with: the shortest that reads back as

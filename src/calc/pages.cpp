@@ -201,8 +201,8 @@ void testing::AddPage(PageInfo page) {
 
 const std::vector<FieldInfo>& WindingFields() {
     static const std::vector<FieldInfo> fields = {
-        {"IsoEdit", "Толщина изоляции, мм", "0"},
-        {"PlotnEdit", "Плотность намотки", "1"},
+        {"IsoEdit", "Толщина изоляции, мм", "0", FieldInfo::From::Zero},
+        {"PlotnEdit", "Плотность намотки", "1", FieldInfo::From::One},
     };
     return fields;
 }

@@ -22,6 +22,11 @@ struct FieldInfo {
     std::string_view name;      // objectName of the edit, e.g. "LInEdit"
     std::string_view caption;   // caption beside it, with its unit
     std::string_view startText; // text at start
+    // The least value the page takes: above 0 (the smallest positive
+    // double) for a size, 0 itself for a gap or an insulation, 1 for the
+    // winding density. --solve and «Подобрать…» search from there.
+    enum class From { AboveZero, Zero, One };
+    From from = From::AboveZero;
 };
 
 struct LabelInfo {

@@ -218,6 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "goes no higher than 324, at PlotnEdit=1\n"},
         RangeStart{"DensityAtOne", "inductance --solve PlotnEdit --for WiLabel=323.99999999999994",
                    0, "PlotnEdit=1\n"},
+        // a flat spiral's turns may touch: its gap starts at 0 (the
+        // inductance of the start texts, whose gap is 0)
+        RangeStart{"GapAtZero", "spiral --solve SpiGapEdit --for SpiLLabel=3.851420746319753", 0,
+                   "SpiGapEdit=0\n"},
         // no turns at all are no coil (the page rejects 0), and an
         // inductance below the smallest normal double has lost its digits:
         // the search ends at the smallest value that still has them
