@@ -1,0 +1,143 @@
+// The x87 extended format in software: a 64-bit significand with its
+// integer bit, a 15-bit exponent, round to nearest even, subnormals, and the
+// invalid, division-by-zero and overflow flags kept in a status word of its
+// own. The engine computes in it where the hardware has no such format
+// (WebAssembly); on x86 it computes in the hardware's long double, and the
+// tests hold this one against that bit for bit.
+//
+// The basic operations (+ - * /, square root, conversions) are exact
+// integer arithmetic on the significands. The functions (log, exp, atan,
+// sin, cos, ...) are evaluated in binary128 with guard digits and rounded
+// once, so they are correctly rounded except within about 2^-100 of a
+// rounding tie.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+namespace calc::x87 {
+
+// The flags, as bits of Flags().
+inline constexpr int kInvalid = 1;
+inline constexpr int kDivisionByZero = 4;
+inline constexpr int kOverflow = 8;
+
+int Flags();
+void ClearFlags();
+void Raise(int flags);
+
+class Extended {
+public:
+    // The bytes of the x87 format in memory: the significand (bit 63 the
+    // integer bit), then the sign and the biased exponent.
+    std::uint64_t significand = 0;
+    std::uint16_t signExponent = 0;
+
+    constexpr Extended() = default;
+    Extended(double value);
+    Extended(float value) : Extended(static_cast<double>(value)) {}
+    Extended(long long value);
+    Extended(unsigned long long value);
+    Extended(long value) : Extended(static_cast<long long>(value)) {}
+    Extended(unsigned long value) : Extended(static_cast<unsigned long long>(value)) {}
+    Extended(int value) : Extended(static_cast<long long>(value)) {}
+    Extended(unsigned value) : Extended(static_cast<unsigned long long>(value)) {}
+
+    static constexpr Extended FromBits(std::uint16_t signExponent, std::uint64_t significand) {
+        Extended e;
+        e.significand = significand;
+        e.signExponent = signExponent;
+        return e;
+    }
+
+    // Rounded to nearest even, as the x87 unit stores a double (overflow
+    // raises the flag).
+    operator double() const;
+    // Truncated towards zero; outside the type's range the invalid flag and
+    // the lowest value, as the hardware's conversion gives.
+    explicit operator long long() const;
+    explicit operator int() const;
+    explicit operator unsigned long long() const;
+    explicit operator bool() const;
+
+    bool negative() const { return signExponent >> 15; }
+    int biasedExponent() const { return signExponent & 0x7fff; }
+
+    Extended& operator+=(Extended b);
+    Extended& operator-=(Extended b);
+    Extended& operator*=(Extended b);
+    Extended& operator/=(Extended b);
+};
+
+Extended operator+(Extended a, Extended b);
+Extended operator-(Extended a, Extended b);
+Extended operator*(Extended a, Extended b);
+Extended operator/(Extended a, Extended b);
+Extended operator-(Extended a);
+inline Extended operator+(Extended a) {
+    return a;
+}
+
+// Ordered comparisons raise the invalid flag for a NaN operand (as the
+// x87 unit's fcomi does); == and != do not.
+bool operator<(Extended a, Extended b);
+bool operator>(Extended a, Extended b);
+bool operator<=(Extended a, Extended b);
+bool operator>=(Extended a, Extended b);
+bool operator==(Extended a, Extended b);
+bool operator!=(Extended a, Extended b);
+
+// Mixed with a built-in arithmetic type, the other operand is converted to
+// Extended (exactly: every double and 64-bit integer is representable).
+template <class T> using IfArithmetic = std::enable_if_t<std::is_arithmetic_v<T>, Extended>;
+template <class T> using IfArithmeticBool = std::enable_if_t<std::is_arithmetic_v<T>, bool>;
+#define TARVELO_X87_MIXED(op)                                                                      \
+    template <class T> IfArithmetic<T> operator op(Extended a, T b) {                              \
+        return a op Extended(b);                                                                   \
+    }                                                                                              \
+    template <class T> IfArithmetic<T> operator op(T a, Extended b) {                              \
+        return Extended(a) op b;                                                                   \
+    }
+#define TARVELO_X87_MIXED_COMPARE(op)                                                              \
+    template <class T> IfArithmeticBool<T> operator op(Extended a, T b) {                          \
+        return a op Extended(b);                                                                   \
+    }                                                                                              \
+    template <class T> IfArithmeticBool<T> operator op(T a, Extended b) {                          \
+        return Extended(a) op b;                                                                   \
+    }
+TARVELO_X87_MIXED(+)
+TARVELO_X87_MIXED(-)
+TARVELO_X87_MIXED(*)
+TARVELO_X87_MIXED(/)
+TARVELO_X87_MIXED_COMPARE(<)
+TARVELO_X87_MIXED_COMPARE(>)
+TARVELO_X87_MIXED_COMPARE(<=)
+TARVELO_X87_MIXED_COMPARE(>=)
+TARVELO_X87_MIXED_COMPARE(==)
+TARVELO_X87_MIXED_COMPARE(!=)
+#undef TARVELO_X87_MIXED
+#undef TARVELO_X87_MIXED_COMPARE
+
+bool isnan(Extended x);
+bool isinf(Extended x);
+bool isfinite(Extended x);
+bool signbit(Extended x);
+Extended fabs(Extended x);
+Extended sqrt(Extended x);
+Extended trunc(Extended x);
+Extended floor(Extended x);
+Extended ceil(Extended x);
+Extended round(Extended x); // halves away from zero
+Extended ldexp(Extended x, int exponent);
+Extended frexp(Extended x, int* exponent);
+
+Extended log(Extended x);
+Extended log2(Extended x);
+Extended log10(Extended x);
+Extended exp(Extended x);
+Extended pow(Extended x, Extended y);
+Extended atan(Extended x);
+Extended sin(Extended x);
+Extended cos(Extended x);
+
+} // namespace calc::x87
