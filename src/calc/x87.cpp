@@ -1,6 +1,7 @@
 #include "x87.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -247,6 +248,26 @@ Extended::Extended(double value) {
     } else {
         *this = Make(negative, biased - 1023 + kBias, kTop | (fraction << 11));
     }
+}
+
+namespace detail {
+u128 ToBinary128Bits(Extended x);
+Extended FromBinary128Bits(u128 bits, int scale);
+} // namespace detail
+
+Extended::Extended(long double value) {
+#if LDBL_MANT_DIG == 64
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    std::memcpy(&significand, bytes, 8);
+    signExponent = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
+#elif LDBL_MANT_DIG == 113
+    u128 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    *this = detail::FromBinary128Bits(bits, 0);
+#else
+    *this = Extended(static_cast<double>(value));
+#endif
 }
 
 Extended::Extended(long long value)

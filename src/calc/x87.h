@@ -36,6 +36,9 @@ public:
     constexpr Extended() = default;
     Extended(double value);
     Extended(float value) : Extended(static_cast<double>(value)) {}
+    // Exact from an x87 long double; a binary128 one (WebAssembly's) is
+    // rounded to nearest even.
+    Extended(long double value);
     Extended(long long value);
     Extended(unsigned long long value);
     Extended(long value) : Extended(static_cast<long long>(value)) {}

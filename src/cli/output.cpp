@@ -1,9 +1,9 @@
 #include "output.h"
 
 #include "case.h"
+#include "numbers.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 
 namespace cli {
@@ -26,15 +26,12 @@ namespace {
 bool AppendNumber(std::string& out, long double value) {
     if (!std::isfinite(value))
         return false;
-    char buf[64];
     const long double size = std::fabs(value);
-    const auto [end, ec] = size == 0 || (size >= DBL_MIN && size <= DBL_MAX)
-                               ? std::to_chars(buf, buf + sizeof buf, double(value))
-                               : std::to_chars(buf, buf + sizeof buf, value);
-    if (ec != std::errc())
-        return false;
-    out.append(buf, end);
-    return true;
+    const std::string text = size == 0 || (size >= DBL_MIN && size <= DBL_MAX)
+                                 ? calc::ShortestText(double(value))
+                                 : calc::ShortestText(value);
+    out += text;
+    return !text.empty();
 }
 
 } // namespace
