@@ -362,6 +362,23 @@ Extended::operator unsigned long long() const {
     return static_cast<unsigned long long>(static_cast<long long>(*this));
 }
 
+Extended::operator long double() const {
+    long double value;
+#if LDBL_MANT_DIG == 64
+    unsigned char bytes[sizeof value] = {};
+    std::memcpy(bytes, &significand, 8);
+    bytes[8] = static_cast<unsigned char>(signExponent);
+    bytes[9] = static_cast<unsigned char>(signExponent >> 8);
+    std::memcpy(&value, bytes, sizeof value);
+#elif LDBL_MANT_DIG == 113
+    const u128 bits = detail::ToBinary128Bits(*this);
+    std::memcpy(&value, &bits, sizeof value);
+#else
+    value = static_cast<double>(*this);
+#endif
+    return value;
+}
+
 Extended::operator bool() const {
     return !IsZero(*this);
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace calc::x87 {
@@ -62,6 +63,9 @@ public:
     explicit operator int() const;
     explicit operator unsigned long long() const;
     explicit operator bool() const;
+    // Exact: to the x87 long double, or to a binary128 one (WebAssembly's,
+    // for printf and the like).
+    explicit operator long double() const;
 
     bool negative() const { return signExponent >> 15; }
     int biasedExponent() const { return signExponent & 0x7fff; }
@@ -144,3 +148,32 @@ Extended sin(Extended x);
 Extended cos(Extended x);
 
 } // namespace calc::x87
+
+// The limits of the format, as std::numeric_limits<long double> gives them
+// for the x87 unit.
+template <> class std::numeric_limits<calc::x87::Extended> {
+    using E = calc::x87::Extended;
+
+public:
+    static constexpr bool is_specialized = true;
+    static constexpr bool is_signed = true;
+    static constexpr bool is_integer = false;
+    static constexpr bool is_exact = false;
+    static constexpr bool has_infinity = true;
+    static constexpr bool has_quiet_NaN = true;
+    static constexpr bool has_signaling_NaN = true;
+    static constexpr bool is_iec559 = true;
+    static constexpr int radix = 2;
+    static constexpr int digits = 64;
+    static constexpr int digits10 = 18;
+    static constexpr int max_digits10 = 21;
+    static constexpr int min_exponent = -16381;
+    static constexpr int max_exponent = 16384;
+    static constexpr E min() noexcept { return E::FromBits(0x0001, 0x8000000000000000ULL); }
+    static constexpr E max() noexcept { return E::FromBits(0x7ffe, 0xFFFFFFFFFFFFFFFFULL); }
+    static constexpr E lowest() noexcept { return E::FromBits(0xfffe, 0xFFFFFFFFFFFFFFFFULL); }
+    static constexpr E epsilon() noexcept { return E::FromBits(0x3fc0, 0x8000000000000000ULL); }
+    static constexpr E infinity() noexcept { return E::FromBits(0x7fff, 0x8000000000000000ULL); }
+    static constexpr E quiet_NaN() noexcept { return E::FromBits(0x7fff, 0xC000000000000000ULL); }
+    static constexpr E denorm_min() noexcept { return E::FromBits(0x0000, 1); }
+};

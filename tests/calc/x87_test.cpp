@@ -334,6 +334,28 @@ TEST(X87, ConversionsAgree) {
     }
 }
 
+TEST(X87, LimitsAndLongDoubleAreTheHardwares) {
+    using L = std::numeric_limits<ld>;
+    using S = std::numeric_limits<Extended>;
+    const std::pair<ld, Extended> rows[] = {{L::min(), S::min()},
+                                            {L::max(), S::max()},
+                                            {L::lowest(), S::lowest()},
+                                            {L::epsilon(), S::epsilon()},
+                                            {L::infinity(), S::infinity()},
+                                            {L::denorm_min(), S::denorm_min()},
+                                            {L::quiet_NaN(), S::quiet_NaN()}};
+    for (const auto& [hardware, software] : rows) {
+        EXPECT_TRUE(Same({FromHardware(hardware), 0}, {software, 0})) << Show(software);
+        // Through long double and back, both ways exact.
+        EXPECT_TRUE(Same({FromHardware(static_cast<ld>(software)), 0}, {Extended(hardware), 0}))
+            << Show(software);
+    }
+    EXPECT_EQ(S::digits, L::digits);
+    EXPECT_EQ(S::min_exponent, L::min_exponent);
+    EXPECT_EQ(S::max_exponent, L::max_exponent);
+    EXPECT_EQ(S::max_digits10, L::max_digits10);
+}
+
 // The functions: at most one unit of the last place from the C library's,
 // flags and special values exactly as its.
 struct FunctionCase {
