@@ -9,6 +9,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <type_traits>
 
 #include "x87.h"
 
@@ -28,6 +29,7 @@ using Real = x87::Extended;
 #endif
 
 namespace fm {
+#if TARVELO_HARDWARE_EXTENDED
 using std::atan;
 using std::ceil;
 using std::cos;
@@ -38,35 +40,84 @@ using std::frexp;
 using std::isfinite;
 using std::isinf;
 using std::isnan;
+using std::isnormal;
 using std::ldexp;
 using std::log;
 using std::log10;
 using std::log2;
 using std::pow;
 using std::round;
+using std::signbit;
 using std::sin;
 using std::sqrt;
 using std::trunc;
-#if !TARVELO_HARDWARE_EXTENDED
-using x87::atan;
-using x87::ceil;
-using x87::cos;
-using x87::exp;
-using x87::fabs;
-using x87::floor;
-using x87::frexp;
-using x87::isfinite;
-using x87::isinf;
-using x87::isnan;
-using x87::ldexp;
-using x87::log;
-using x87::log10;
-using x87::log2;
-using x87::pow;
-using x87::round;
-using x87::sin;
-using x87::sqrt;
-using x87::trunc;
+#else
+// long double is binary128 there, and the C library's long double functions
+// compute only a double's digits: a long double argument goes to the Real
+// function too.
+#define TARVELO_FM(name, result)                                                                   \
+    inline auto name(double x) {                                                                   \
+        return std::name(x);                                                                       \
+    }                                                                                              \
+    inline result name(Real x) {                                                                   \
+        return x87::name(x);                                                                       \
+    }                                                                                              \
+    inline result name(long double x) {                                                            \
+        return x87::name(Real(x));                                                                 \
+    }                                                                                              \
+    template <class T, std::enable_if_t<std::is_integral_v<T>, int> = 0> auto name(T x) {          \
+        return std::name(static_cast<double>(x));                                                  \
+    }
+TARVELO_FM(atan, Real)
+TARVELO_FM(ceil, Real)
+TARVELO_FM(cos, Real)
+TARVELO_FM(exp, Real)
+TARVELO_FM(fabs, Real)
+TARVELO_FM(floor, Real)
+TARVELO_FM(log, Real)
+TARVELO_FM(log10, Real)
+TARVELO_FM(log2, Real)
+TARVELO_FM(round, Real)
+TARVELO_FM(sin, Real)
+TARVELO_FM(sqrt, Real)
+TARVELO_FM(trunc, Real)
+TARVELO_FM(isfinite, bool)
+TARVELO_FM(isinf, bool)
+TARVELO_FM(isnan, bool)
+TARVELO_FM(isnormal, bool)
+TARVELO_FM(signbit, bool)
+#undef TARVELO_FM
+
+inline double ldexp(double x, int e) {
+    return std::ldexp(x, e);
+}
+inline Real ldexp(Real x, int e) {
+    return x87::ldexp(x, e);
+}
+inline Real ldexp(long double x, int e) {
+    return x87::ldexp(Real(x), e);
+}
+inline double frexp(double x, int* e) {
+    return std::frexp(x, e);
+}
+inline Real frexp(Real x, int* e) {
+    return x87::frexp(x, e);
+}
+inline Real frexp(long double x, int* e) {
+    return x87::frexp(Real(x), e);
+}
+
+template <class T>
+inline constexpr bool kExtendedOperand = std::is_same_v<T, Real> || std::is_same_v<T, long double>;
+
+// pow in Real when either operand is a Real or a long double, else the
+// C library's.
+template <class A, class B> auto pow(A a, B b) {
+    if constexpr (kExtendedOperand<A> || kExtendedOperand<B>)
+        return x87::pow(Real(a), Real(b));
+    else
+        return std::pow(a, b);
+}
 #endif
 } // namespace fm
 

@@ -487,6 +487,9 @@ bool isfinite(Extended x) {
 bool signbit(Extended x) {
     return x.negative();
 }
+bool isnormal(Extended x) {
+    return x.biasedExponent() != 0 && x.biasedExponent() != kMaxBiased && (x.significand & kTop);
+}
 
 Extended fabs(Extended x) {
     x.signExponent &= 0x7fff;

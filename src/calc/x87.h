@@ -129,6 +129,7 @@ bool isnan(Extended x);
 bool isinf(Extended x);
 bool isfinite(Extended x);
 bool signbit(Extended x);
+bool isnormal(Extended x);
 Extended fabs(Extended x);
 Extended sqrt(Extended x);
 Extended trunc(Extended x);
