@@ -7,3 +7,13 @@ add_compile_options(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0)
 add_link_options(-fexceptions -sDISABLE_EXCEPTION_CATCHING=0 -sNODERAWFS=1 -sEXIT_RUNTIME=1
                  -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1)
 add_compile_options(-Wno-unsupported-floating-point-opt)
+
+# The engine's tests run under node, with GoogleTest built from Debian's
+# source of it (libgtest-dev ships it in /usr/src/googletest).
+if(BUILD_TESTING)
+  find_program(TARVELO_NODE node REQUIRED)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()

@@ -147,6 +147,7 @@ TEST(Decimal18, AgreesWithPrintf) {
     }
 }
 
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 // The printf fallback of ShortestText gives std::to_chars's text, digits and
 // form alike: random doubles and long doubles over the whole range, powers
 // of two (whose lower neighbour is nearer), the limits, whole numbers at the
@@ -198,6 +199,7 @@ TEST(ShortestText, PrintfFallbackGivesToCharsText) {
     EXPECT_EQ(calc::ShortestText(HUGE_VAL), "");
     EXPECT_EQ(calc::ShortestText(static_cast<long double>(NAN)), "");
 }
+#endif
 
 TEST(ChangeSeparator, ReplacesBothSeparators) {
     EXPECT_EQ(ChangeSeparator("1.5", ','), "1,5");
