@@ -97,6 +97,12 @@ inline Real ldexp(Real x, int e) {
 inline Real ldexp(long double x, int e) {
     return x87::ldexp(Real(x), e);
 }
+inline double nextafter(double x, double y) {
+    return std::nextafter(x, y);
+}
+inline Real nextafter(Real x, Real y) {
+    return x87::nextafter(x, y);
+}
 inline double frexp(double x, int* e) {
     return std::frexp(x, e);
 }

@@ -570,6 +570,36 @@ Extended frexp(Extended x, int* exponent) {
     return Make(u.negative, kBias - 1, u.significand);
 }
 
+Extended nextafter(Extended x, Extended toward) {
+    if (IsNan(x) || IsNan(toward))
+        return PropagateNan(x, toward);
+    if (x == toward)
+        return toward;
+    if (IsZero(x))
+        return Make(toward.negative(), 0, 1);
+    const bool up = (Compare(x, toward) < 0) != x.negative(); // away from zero
+    int biased = x.biasedExponent();
+    std::uint64_t m = x.significand;
+    if (up) {
+        if (m == ~0ULL) {
+            m = kTop;
+            if (++biased == kMaxBiased)
+                Raise(kOverflow);
+        } else if (++m == kTop && biased == 0) {
+            biased = 1; // the largest subnormal's successor is the smallest normal
+        }
+    } else if (m == kTop && biased > 1) {
+        m = ~0ULL;
+        --biased;
+    } else if (m == kTop && biased == 1) {
+        m = kTop - 1;
+        biased = 0;
+    } else {
+        --m;
+    }
+    return Make(x.negative(), biased, m);
+}
+
 namespace detail {
 
 // Bridges to binary128 for the functions (x87_math.cpp): exact one way, and

@@ -138,6 +138,7 @@ Extended ceil(Extended x);
 Extended round(Extended x); // halves away from zero
 Extended ldexp(Extended x, int exponent);
 Extended frexp(Extended x, int* exponent);
+Extended nextafter(Extended x, Extended toward);
 
 Extended log(Extended x);
 Extended log2(Extended x);

@@ -318,6 +318,15 @@ TEST(X87, ConversionsAgree) {
                     << " against " << Show(r.software);
             }
         }
+        for (ld toward : {0.0L, HUGE_VALL, -HUGE_VALL}) {
+            const ld hardware = std::nextafter(va, toward);
+            const Extended software = calc::x87::nextafter(e, Extended(toward));
+            if (!std::isnan(hardware)) {
+                EXPECT_TRUE(Same({FromHardware(hardware), 0}, {software, 0}))
+                    << "nextafter(" << Show(e) << ", " << double(toward)
+                    << "): " << Show(FromHardware(hardware)) << " against " << Show(software);
+            }
+        }
         int he = 0, se = 0;
         const ld hm = std::frexp(va, &he);
         const Extended sm = calc::x87::frexp(e, &se);
