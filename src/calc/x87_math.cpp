@@ -61,6 +61,17 @@ bool IsZero(Extended x) {
     return x.biasedExponent() == 0 && x.significand == 0;
 }
 
+// 1/k for the series, computed once (a binary128 division costs as much as
+// several multiplications in software).
+struct Reciprocals {
+    Quad of[64];
+    Reciprocals() {
+        for (int k = 1; k < 64; ++k)
+            of[k] = Quad(1) / k;
+    }
+};
+const Reciprocals kReciprocal;
+
 Extended Quiet(Extended x) {
     x.significand |= 3ULL << 62;
     return x;
@@ -73,20 +84,47 @@ long long NearestInteger(Quad q) {
 }
 
 Quad QuadSqrt(Quad v) {
+    // Each Newton step doubles the double's 53 correct bits.
     Quad y = static_cast<Quad>(std::sqrt(static_cast<double>(v)));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         y = (y + v / y) / 2;
     return y;
 }
 
-// ln m for m in [sqrt(1/2), sqrt(2)]: 2 atanh(s), s = (m - 1) / (m + 1).
-Quad LogReduced(Quad m) {
+// ln m for m in [sqrt(1/2), sqrt(2)] by its series alone: 2 atanh(s),
+// s = (m - 1) / (m + 1).
+Quad LogSeries(Quad m) {
     const Quad s = (m - 1) / (m + 1);
     const Quad s2 = s * s;
     Quad sum = 0;
     for (int k = 51; k >= 3; k -= 2)
-        sum = (sum + Quad(1) / k) * s2;
+        sum = (sum + kReciprocal.of[k]) * s2;
     return 2 * s + 2 * s * sum;
+}
+
+// ln c for c = 1 + j/32 near 1, computed once.
+struct LogTable {
+    static constexpr int kLow = -10, kHigh = 14;
+    Quad of[kHigh - kLow + 1];
+    LogTable() {
+        for (int j = kLow; j <= kHigh; ++j)
+            of[j - kLow] = LogSeries(1 + Quad(j) / 32);
+    }
+};
+const LogTable kLogTable;
+
+// ln m for m in [sqrt(1/2), sqrt(2)]: ln c + 2 atanh((m - c) / (m + c)) for
+// the c = 1 + j/32 nearest to m, so that the series needs few terms; c is 1
+// near 1, where ln m is small, so nothing cancels there.
+Quad LogReduced(Quad m) {
+    const int j = static_cast<int>(NearestInteger((m - 1) * 32));
+    const Quad c = 1 + Quad(j) / 32;
+    const Quad s = (m - c) / (m + c); // |s| <= 1/128
+    const Quad s2 = s * s;
+    Quad sum = 0;
+    for (int k = 21; k >= 3; k -= 2)
+        sum = (sum + kReciprocal.of[k]) * s2;
+    return kLogTable.of[j - LogTable::kLow] + (2 * s + 2 * s * sum);
 }
 
 // ln x = k ln 2 + ln m for a positive finite x: the parts, the sum left to
@@ -143,7 +181,7 @@ void ExpQuad(Quad t, Quad* v, int* k) {
     // e^r - 1 by its series, then squared eight times as (1 + e)^2 - 1.
     Quad e = 0;
     for (int n = 14; n >= 2; --n)
-        e = (r / n) * (1 + e);
+        e = (r * kReciprocal.of[n]) * (1 + e);
     e = r * (1 + e);
     for (int i = 0; i < 8; ++i)
         e = e * (e + 2);
@@ -263,7 +301,7 @@ Extended atan(Extended x) {
     const Quad t2 = t * t;
     Quad sum = 0;
     for (int k = 41; k >= 3; k -= 2)
-        sum = (Quad(k % 4 == 1 ? 1 : -1) / k + sum) * t2;
+        sum = ((k % 4 == 1 ? kReciprocal.of[k] : -kReciprocal.of[k]) + sum) * t2;
     Quad a = 8 * (t + t * sum);
     if (inverted)
         a = kHalfPi - a;
@@ -277,7 +315,7 @@ Quad SinReduced(Quad r) {
     const Quad r2 = r * r;
     Quad sum = 0;
     for (int n = 41; n >= 3; n -= 2)
-        sum = (1 - sum) * r2 / ((n - 1) * n);
+        sum = (1 - sum) * r2 * kReciprocal.of[n - 1] * kReciprocal.of[n];
     return r * (1 - sum);
 }
 
@@ -285,7 +323,7 @@ Quad CosReduced(Quad r) {
     const Quad r2 = r * r;
     Quad sum = 0;
     for (int n = 40; n >= 2; n -= 2)
-        sum = (1 - sum) * r2 / ((n - 1) * n);
+        sum = (1 - sum) * r2 * kReciprocal.of[n - 1] * kReciprocal.of[n];
     return 1 - sum;
 }
 
