@@ -12,44 +12,18 @@ namespace calc::x87 {
 namespace {
 
 using u128 = unsigned __int128;
-constexpr std::uint64_t kTop = 1ULL << 63;
-constexpr int kBias = 16383;
-constexpr int kMaxBiased = 0x7fff;
+using detail::Clz128;
+using detail::Clz64;
+using detail::Infinity;
+using detail::kBias;
+using detail::kMaxBiased;
+using detail::kTop;
+using detail::Make;
+using detail::RoundPack;
+using detail::ShiftRightJam;
+using detail::Zero;
 
 int g_flags = 0;
-
-int Clz64(std::uint64_t v) {
-    return __builtin_clzll(v);
-}
-
-int Clz128(u128 v) {
-    const auto high = static_cast<std::uint64_t>(v >> 64);
-    return high ? Clz64(high) : 64 + Clz64(static_cast<std::uint64_t>(v));
-}
-
-// v >> n with the bits shifted out ORed into bit 0, so that rounding still
-// sees that something nonzero was lost.
-u128 ShiftRightJam(u128 v, int n) {
-    if (n <= 0)
-        return v;
-    if (n >= 128)
-        return v != 0;
-    const u128 lost = v & ((static_cast<u128>(1) << n) - 1);
-    return (v >> n) | (lost != 0);
-}
-
-Extended Make(bool negative, int biased, std::uint64_t significand) {
-    return Extended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased),
-                              significand);
-}
-
-Extended Infinity(bool negative) {
-    return Make(negative, kMaxBiased, kTop);
-}
-
-Extended Zero(bool negative) {
-    return Make(negative, 0, 0);
-}
 
 // The x87 unit's default NaN ("real indefinite"), the result of an invalid
 // operation.
@@ -106,35 +80,6 @@ Unpacked Unpack(Extended x) {
         u.exponent = 1 - kBias - shift;
     }
     return u;
-}
-
-// significand * 2^(exponent - 127) rounded to the format, to nearest even,
-// bit 127 of the significand set (lower bits may carry a jammed sticky bit).
-Extended RoundPack(bool negative, int exponent, u128 significand) {
-    int biased = exponent + kBias;
-    if (biased >= kMaxBiased) {
-        Raise(kOverflow);
-        return Infinity(negative);
-    }
-    if (biased <= 0) {
-        significand = ShiftRightJam(significand, 1 - biased);
-        biased = 0;
-    }
-    auto kept = static_cast<std::uint64_t>(significand >> 64);
-    const auto rest = static_cast<std::uint64_t>(significand);
-    if (rest > kTop || (rest == kTop && (kept & 1))) {
-        ++kept;
-        if (kept == 0) { // carried out of the significand
-            kept = kTop;
-            if (++biased >= kMaxBiased) {
-                Raise(kOverflow);
-                return Infinity(negative);
-            }
-        }
-    }
-    if (biased == 0 && (kept & kTop))
-        biased = 1; // a subnormal rounded up into the normal range
-    return Make(negative, biased, kept);
 }
 
 Extended AddMagnitudes(Extended a, Extended b, bool subtract) {
@@ -252,23 +197,20 @@ Extended::Extended(double value) {
 
 namespace detail {
 u128 ToBinary128Bits(Extended x);
-Extended FromBinary128Bits(u128 bits, int scale);
 } // namespace detail
 
+#if LDBL_MANT_DIG != 113
 Extended::Extended(long double value) {
 #if LDBL_MANT_DIG == 64
     unsigned char bytes[sizeof value];
     std::memcpy(bytes, &value, sizeof value);
     std::memcpy(&significand, bytes, 8);
     signExponent = static_cast<std::uint16_t>(bytes[8] | (bytes[9] << 8));
-#elif LDBL_MANT_DIG == 113
-    u128 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    *this = detail::FromBinary128Bits(bits, 0);
 #else
     *this = Extended(static_cast<double>(value));
 #endif
 }
+#endif
 
 Extended::Extended(long long value)
     : Extended(FromMagnitude(value < 0, value < 0 ? 0ULL - static_cast<unsigned long long>(value)
@@ -608,26 +550,6 @@ u128 ToBinary128Bits(Extended x) {
     const u128 sign = static_cast<u128>(x.negative()) << 127;
     const u128 fraction = static_cast<u128>(x.significand & ~kTop) << 49;
     return sign | (static_cast<u128>(x.biasedExponent()) << 112) | fraction;
-}
-
-Extended FromBinary128Bits(u128 bits, int scale) {
-    const bool negative = bits >> 127;
-    const int biased = static_cast<int>((bits >> 112) & 0x7fff);
-    const u128 fraction = bits & ((static_cast<u128>(1) << 112) - 1);
-    if (biased == kMaxBiased) {
-        if (fraction == 0)
-            return Infinity(negative);
-        return Make(negative, kMaxBiased,
-                    0xC000000000000000ULL | static_cast<std::uint64_t>(fraction >> 49));
-    }
-    if (biased == 0) {
-        if (fraction == 0)
-            return Zero(negative);
-        const int shift = Clz128(fraction);
-        return RoundPack(negative, -16367 - shift + scale, fraction << shift);
-    }
-    const u128 significand = ((static_cast<u128>(1) << 112) | fraction) << 15;
-    return RoundPack(negative, biased - kBias + scale, significand);
 }
 
 Extended IndefiniteNan() {

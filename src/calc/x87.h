@@ -12,6 +12,7 @@
 // rounding tie.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -27,6 +28,14 @@ int Flags();
 void ClearFlags();
 void Raise(int flags);
 
+// A long double literal is converted at compile time where long double is
+// binary128, so that the engine's constants stay constexpr there.
+#if LDBL_MANT_DIG == 113
+#define TARVELO_X87_FROM_LONG_DOUBLE constexpr
+#else
+#define TARVELO_X87_FROM_LONG_DOUBLE
+#endif
+
 class Extended {
 public:
     // The bytes of the x87 format in memory: the significand (bit 63 the
@@ -39,7 +48,7 @@ public:
     Extended(float value) : Extended(static_cast<double>(value)) {}
     // Exact from an x87 long double; a binary128 one (WebAssembly's) is
     // rounded to nearest even.
-    Extended(long double value);
+    TARVELO_X87_FROM_LONG_DOUBLE Extended(long double value);
     Extended(long long value);
     Extended(unsigned long long value);
     Extended(long value) : Extended(static_cast<long long>(value)) {}
@@ -75,6 +84,102 @@ public:
     Extended& operator*=(Extended b);
     Extended& operator/=(Extended b);
 };
+
+// Packing and rounding, shared by the operations and usable at compile time.
+namespace detail {
+using u128 = unsigned __int128;
+inline constexpr std::uint64_t kTop = 1ULL << 63;
+inline constexpr int kBias = 16383;
+inline constexpr int kMaxBiased = 0x7fff;
+
+constexpr int Clz64(std::uint64_t v) {
+    return __builtin_clzll(v);
+}
+
+constexpr int Clz128(u128 v) {
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    return high ? Clz64(high) : 64 + Clz64(static_cast<std::uint64_t>(v));
+}
+
+// v >> n with the bits shifted out ORed into bit 0, so that rounding still
+// sees that something nonzero was lost.
+constexpr u128 ShiftRightJam(u128 v, int n) {
+    if (n <= 0)
+        return v;
+    if (n >= 128)
+        return v != 0;
+    const u128 lost = v & ((static_cast<u128>(1) << n) - 1);
+    return (v >> n) | (lost != 0);
+}
+
+constexpr Extended Make(bool negative, int biased, std::uint64_t significand) {
+    return Extended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased),
+                              significand);
+}
+
+constexpr Extended Infinity(bool negative) {
+    return Make(negative, kMaxBiased, kTop);
+}
+
+constexpr Extended Zero(bool negative) {
+    return Make(negative, 0, 0);
+}
+
+// significand * 2^(exponent - 127) rounded to the format, to nearest even,
+// bit 127 of the significand set (lower bits may carry a jammed sticky bit).
+constexpr Extended RoundPack(bool negative, int exponent, u128 significand) {
+    int biased = exponent + kBias;
+    if (biased >= kMaxBiased) {
+        Raise(kOverflow);
+        return Infinity(negative);
+    }
+    if (biased <= 0) {
+        significand = ShiftRightJam(significand, 1 - biased);
+        biased = 0;
+    }
+    auto kept = static_cast<std::uint64_t>(significand >> 64);
+    const auto rest = static_cast<std::uint64_t>(significand);
+    if (rest > kTop || (rest == kTop && (kept & 1))) {
+        ++kept;
+        if (kept == 0) { // carried out of the significand
+            kept = kTop;
+            if (++biased >= kMaxBiased) {
+                Raise(kOverflow);
+                return Infinity(negative);
+            }
+        }
+    }
+    if (biased == 0 && (kept & kTop))
+        biased = 1; // a subnormal rounded up into the normal range
+    return Make(negative, biased, kept);
+}
+
+constexpr Extended FromBinary128Bits(u128 bits, int scale) {
+    const bool negative = bits >> 127;
+    const int biased = static_cast<int>((bits >> 112) & 0x7fff);
+    const u128 fraction = bits & ((static_cast<u128>(1) << 112) - 1);
+    if (biased == kMaxBiased) {
+        if (fraction == 0)
+            return Infinity(negative);
+        return Make(negative, kMaxBiased,
+                    0xC000000000000000ULL | static_cast<std::uint64_t>(fraction >> 49));
+    }
+    if (biased == 0) {
+        if (fraction == 0)
+            return Zero(negative);
+        const int shift = Clz128(fraction);
+        return RoundPack(negative, -16367 - shift + scale, fraction << shift);
+    }
+    const u128 significand = ((static_cast<u128>(1) << 112) | fraction) << 15;
+    return RoundPack(negative, biased - kBias + scale, significand);
+}
+
+} // namespace detail
+
+#if LDBL_MANT_DIG == 113
+constexpr Extended::Extended(long double value)
+    : Extended(detail::FromBinary128Bits(__builtin_bit_cast(detail::u128, value), 0)) {}
+#endif
 
 Extended operator+(Extended a, Extended b);
 Extended operator-(Extended a, Extended b);

@@ -15,7 +15,6 @@ namespace calc::x87 {
 
 namespace detail {
 unsigned __int128 ToBinary128Bits(Extended x);
-Extended FromBinary128Bits(unsigned __int128 bits, int scale);
 Extended IndefiniteNan();
 } // namespace detail
 

@@ -17,6 +17,16 @@
 #include <string>
 #include <vector>
 
+#if LDBL_MANT_DIG == 113
+// Where long double is binary128 (WebAssembly), a literal becomes an
+// Extended at compile time, rounded as the x87 unit rounds it.
+static_assert(calc::x87::Extended(3.141592653589793238462643383279502884L).significand ==
+              0xC90FDAA22168C235ULL);
+static_assert(calc::x87::Extended(3.141592653589793238462643383279502884L).signExponent == 0x4000);
+static_assert(calc::x87::Extended(1e-4940L).signExponent == 0); // a subnormal
+static_assert(calc::x87::Extended(-0.0L).signExponent == 0x8000);
+#endif
+
 #if defined(__i386__) || defined(__x86_64__)
 
 namespace {
