@@ -147,7 +147,9 @@ TEST(Decimal18, AgreesWithPrintf) {
     }
 }
 
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+// (With glibc's printf and strtod, which are correctly rounded; MinGW's are
+// not, and it has the floating-point to_chars anyway.)
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L && defined(__GLIBC__)
 // The printf fallback of ShortestText gives std::to_chars's text, digits and
 // form alike: random doubles and long doubles over the whole range, powers
 // of two (whose lower neighbour is nearer), the limits, whole numbers at the

@@ -27,7 +27,10 @@ static_assert(calc::x87::Extended(1e-4940L).signExponent == 0); // a subnormal
 static_assert(calc::x87::Extended(-0.0L).signExponent == 0x8000);
 #endif
 
-#if defined(__i386__) || defined(__x86_64__)
+// Held against the x87 unit through glibc's long double functions (MinGW's
+// runtime computes some of them differently; the Windows build computes in
+// the hardware's long double anyway).
+#if (defined(__i386__) || defined(__x86_64__)) && defined(__GLIBC__)
 
 namespace {
 
