@@ -9,6 +9,8 @@
 #include <cfenv>
 #include <stdexcept>
 
+#include "real.h"
+
 namespace calc {
 
 // A floating-point fault (invalid operation, division by zero, overflow).
@@ -23,6 +25,11 @@ public:
 namespace calc::fpu {
 
 enum class Fault { None, Invalid, DivisionByZero, Overflow };
+
+#if TARVELO_HARDWARE_EXTENDED
+inline constexpr int kInvalidFlag = FE_INVALID;
+inline constexpr int kDivisionByZeroFlag = FE_DIVBYZERO;
+inline constexpr int kOverflowFlag = FE_OVERFLOW;
 
 // The engine computes on the x87 unit; its status word holds the flags.
 // The SSE flags are cleared and read too, for the doubles the compiler
@@ -39,8 +46,24 @@ inline int RaisedFlags() {
     unsigned short status;
     unsigned mxcsr;
     asm volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(status), "=m"(mxcsr));
-    return (status | mxcsr) & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+    return (status | mxcsr) & (kInvalidFlag | kDivisionByZeroFlag | kOverflowFlag);
 }
+
+#else
+// Without an x87 unit the engine's Real keeps its flags in software; the
+// doubles it computes with raise none.
+inline constexpr int kInvalidFlag = x87::kInvalid;
+inline constexpr int kDivisionByZeroFlag = x87::kDivisionByZero;
+inline constexpr int kOverflowFlag = x87::kOverflow;
+
+inline void Clear() {
+    x87::ClearFlags();
+}
+
+inline int RaisedFlags() {
+    return x87::Flags();
+}
+#endif
 
 // The fault raised since the last Clear(). When several flags are up, the
 // division by zero or overflow came first: an invalid operation is what
@@ -49,9 +72,9 @@ inline Fault Raised() {
     const int flags = RaisedFlags();
     if (flags == 0)
         return Fault::None;
-    if (flags & FE_DIVBYZERO)
+    if (flags & kDivisionByZeroFlag)
         return Fault::DivisionByZero;
-    if (flags & FE_OVERFLOW)
+    if (flags & kOverflowFlag)
         return Fault::Overflow;
     return Fault::Invalid;
 }
@@ -63,11 +86,20 @@ inline bool Faulted() {
 // Rounds an extended value to the double it is kept as. The empty asm takes
 // the double from memory, so the conversion (and the overflow it may raise)
 // cannot be moved past the next flag test.
-inline double Store(long double value) {
+inline double Store(Real value) {
     double kept = static_cast<double>(value);
+#if TARVELO_HARDWARE_EXTENDED
     asm volatile("" : "+m"(kept));
+#endif
     return kept;
 }
+#if !TARVELO_HARDWARE_EXTENDED
+// For the engine's code still written in long double (binary128 there,
+// without flags).
+inline double Store(long double value) {
+    return static_cast<double>(value);
+}
+#endif
 
 const char* Message(Fault fault);
 

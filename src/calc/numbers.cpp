@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -382,9 +383,152 @@ long double Exp(long double v) {
         std::feraiseexcept(FE_OVERFLOW);
 #endif
     return e;
+template <class T> T ReadBack(const char* text);
+template <> double ReadBack<double>(const char* text) {
+    return std::strtod(text, nullptr);
+}
+template <> long double ReadBack<long double>(const char* text) {
+    return std::strtold(text, nullptr);
+}
+
+template <class T> std::string ShortestPrintf(T value) {
+    if (!std::isfinite(value))
+        return std::string();
+    constexpr bool extended = sizeof(T) > sizeof(double);
+    constexpr int kMaxDigits = extended ? 40 : 17;
+    char buf[96];
+    const bool negative = std::signbit(value);
+    // The decimal digits of the magnitude with the exponent of the first.
+    std::string significant;
+    int exponent = 0;
+    auto split = [&](int digits) {
+        if (extended)
+            std::snprintf(buf, sizeof buf, "%.*Le", digits - 1,
+                          static_cast<long double>(std::fabs(value)));
+        else
+            std::snprintf(buf, sizeof buf, "%.*e", digits - 1,
+                          static_cast<double>(std::fabs(value)));
+        significant.clear();
+        const char* p = buf;
+        for (; *p != 'e'; ++p)
+            if (*p != '.')
+                significant.push_back(*p);
+        exponent = std::atoi(p + 1);
+    };
+    auto readsBack = [&] {
+        std::string text =
+            significant.substr(0, 1) + "." + significant.substr(1) + "e" + std::to_string(exponent);
+        return std::fabs(ReadBack<T>(text.c_str())) == std::fabs(value);
+    };
+    // A digit string one unit of its last place up or down (same length).
+    auto step = [&](int direction) {
+        std::string d = significant;
+        int i = static_cast<int>(d.size()) - 1;
+        if (direction > 0) {
+            while (i >= 0 && d[i] == '9')
+                d[i--] = '0';
+            if (i < 0) {
+                d.insert(d.begin(), '1');
+                d.pop_back();
+                ++exponent;
+            } else {
+                ++d[i];
+            }
+        } else {
+            while (i >= 0 && d[i] == '0')
+                d[i--] = '9';
+            --d[i];
+            if (d[0] == '0' && d.size() > 1) {
+                d.erase(d.begin());
+                d.push_back('9');
+                --exponent;
+            }
+        }
+        significant = d;
+    };
+    for (int digits = 1;; ++digits) {
+        split(digits);
+        if (digits >= kMaxDigits || readsBack())
+            break;
+        // Beside a power of two the nearer neighbour is below, so a decimal
+        // a step further from the value may read back when the nearest
+        // does not.
+        const std::string nearest = significant;
+        const int nearestExponent = exponent;
+        step(1);
+        if (readsBack())
+            break;
+        significant = nearest;
+        exponent = nearestExponent;
+        if (significant != std::string(significant.size(), '0') && significant[0] != '0') {
+            step(-1);
+            if (significant[0] != '0' && readsBack())
+                break;
+        }
+        significant = nearest;
+        exponent = nearestExponent;
+    }
+    while (significant.size() > 1 && significant.back() == '0')
+        significant.pop_back();
+    const int count = static_cast<int>(significant.size());
+    std::string scientific = significant.substr(0, 1);
+    if (count > 1)
+        scientific += "." + significant.substr(1);
+    char power[16];
+    std::snprintf(power, sizeof power, "e%c%02d", exponent < 0 ? '-' : '+',
+                  exponent < 0 ? -exponent : exponent);
+    scientific += power;
+    std::string fixed;
+    if (value == 0) {
+        fixed = "0";
+    } else if (exponent >= count - 1) {
+        // A whole number is written with all its digits, exact (as long as
+        // the shortest digits padded with zeros).
+        if (extended)
+            std::snprintf(buf, sizeof buf, "%.0Lf",
+                          static_cast<long double>(value < 0 ? -value : value));
+        else
+            std::snprintf(buf, sizeof buf, "%.0f", static_cast<double>(value < 0 ? -value : value));
+        fixed = buf;
+    } else if (exponent >= 0) {
+        fixed = significant.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                significant.substr(static_cast<std::size_t>(exponent + 1));
+    } else {
+        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + significant;
+    }
+    const std::string& chosen = scientific.size() < fixed.size() ? scientific : fixed;
+    return negative ? "-" + chosen : chosen;
+}
+
+template <class T> std::string Shortest(T value) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    if (!std::isfinite(value))
+        return std::string();
+    char buf[128];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, end) : std::string();
+#else
+    return ShortestPrintf(value);
+#endif
 }
 
 } // namespace
+
+std::string ShortestText(double value) {
+    return Shortest(value);
+}
+
+std::string ShortestText(long double value) {
+    return Shortest(value);
+}
+
+std::string detail::ShortestTextPrintf(double value) {
+    return ShortestPrintf(value);
+}
+
+std::string detail::ShortestTextPrintf(long double value) {
+    return ShortestPrintf(value);
+}
 
 long double Power(long double x, long double y) {
     if (y == 0)

@@ -46,7 +46,18 @@ char32_t CheckKey(char32_t key, char separator);
 // by repeated squaring (reciprocal for negative y); otherwise exp(y ln x).
 long double Power(long double x, long double y);
 
+// The shortest text that reads back as the same value, in std::to_chars's
+// form without a format: fixed or scientific ("1e+20"), whichever is
+// shorter, fixed on a tie; empty for an infinity or a NaN.
+std::string ShortestText(double value);
+std::string ShortestText(long double value);
+
 namespace detail {
+// ShortestText through printf and strtod, for a C++ library without the
+// floating-point std::to_chars.
+std::string ShortestTextPrintf(double value);
+std::string ShortestTextPrintf(long double value);
+
 // A positive finite value as 0.d1...d18 x 10^exponent: eighteen significant
 // digits rounded to nearest, ties to even. ToDecimal18 works in exact
 // integer arithmetic where it can; ToDecimal18Printf asks the C library.

@@ -4,7 +4,6 @@
 #include "reference.h"
 
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <exception>
 
@@ -30,11 +29,7 @@ SolveRange FieldRange(std::string_view field) {
 }
 
 std::string SolvedText(double value, char separator) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc())
-        return {};
-    return ChangeSeparator(std::string(buffer, end), separator);
+    return ChangeSeparator(ShortestText(value), separator);
 }
 
 PageSolve SolvePageField(const PageInfo& page, MemoryPage& trial, std::string_view field,

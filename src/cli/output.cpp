@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include "case.h"
+#include "numbers.h"
 
 #include <cfloat>
 #include <charconv>
@@ -26,15 +27,23 @@ namespace {
 bool AppendNumber(std::string& out, long double value) {
     if (!std::isfinite(value))
         return false;
-    char buf[64];
     const long double size = std::fabs(value);
-    const auto [end, ec] = size == 0 || (size >= DBL_MIN && size <= DBL_MAX)
-                               ? std::to_chars(buf, buf + sizeof buf, double(value))
-                               : std::to_chars(buf, buf + sizeof buf, value);
+    const bool inDoubleRange = size == 0 || (size >= DBL_MIN && size <= DBL_MAX);
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    // Into a buffer on the stack: a batch allocates nothing per number.
+    char buf[64];
+    const auto [end, ec] = inDoubleRange ? std::to_chars(buf, buf + sizeof buf, double(value))
+                                         : std::to_chars(buf, buf + sizeof buf, value);
     if (ec != std::errc())
         return false;
     out.append(buf, end);
     return true;
+#else
+    const std::string text =
+        inDoubleRange ? calc::ShortestText(double(value)) : calc::ShortestText(value);
+    out += text;
+    return !text.empty();
+#endif
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
+#include "test_flags.h"
 #include <string>
 #include <utility>
 #include <vector>
@@ -361,7 +361,7 @@ TEST(TurnsSearch, FaultEndsTheSearchQuietly) {
 
 // Flags left up before a run, by whatever ran earlier, are not the search's.
 TEST(TurnsSearch, StatusFlagsAreClearedBeforeEachRun) {
-    std::feraiseexcept(FE_DIVBYZERO);
+    test_flags::Raise(test_flags::kDivisionByZero);
     MemoryPage page;
     WitCalc(page);
     EXPECT_EQ(page.caption("WitLabel"), "Число витков = 332.06");

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <utility>
+#include <vector>
 
 using namespace calc;
 
@@ -143,6 +146,62 @@ TEST(Decimal18, AgreesWithPrintf) {
         EXPECT_EQ(fast.exponent, slow.exponent) << (double)v;
     }
 }
+
+// (With glibc's printf and strtod, which are correctly rounded; MinGW's are
+// not, and it has the floating-point to_chars anyway.)
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L && defined(__GLIBC__)
+// The printf fallback of ShortestText gives std::to_chars's text, digits and
+// form alike: random doubles and long doubles over the whole range, powers
+// of two (whose lower neighbour is nearer), the limits, whole numbers at the
+// point where the scientific form becomes shorter.
+TEST(ShortestText, PrintfFallbackGivesToCharsText) {
+    std::vector<double> doubles = {0.0,
+                                   -0.0,
+                                   1.0,
+                                   0.1,
+                                   0.3,
+                                   1e22,
+                                   1e21,
+                                   123456.0,
+                                   1e-7,
+                                   1.5e-7,
+                                   5e-324,
+                                   DBL_MIN,
+                                   DBL_MAX,
+                                   100000000000000000000.0,
+                                   9007199254740993.0};
+    std::vector<long double> extended = {LDBL_MAX, LDBL_MIN, LDBL_TRUE_MIN,
+                                         1e-320L,  2.5e602L, -3e-4000L};
+    std::mt19937_64 rng(5);
+    for (int i = 0; i < 20000; ++i) {
+        std::uint64_t bits = rng();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d))
+            doubles.push_back(d);
+        doubles.push_back(std::ldexp(1.0, static_cast<int>(rng() % 2098) - 1074));
+        doubles.push_back(static_cast<double>(rng() % 100000000) *
+                          std::pow(10.0, static_cast<int>(rng() % 40) - 20));
+        if (i % 10 == 0)
+            extended.push_back(std::ldexp(static_cast<long double>(rng() | 1ULL << 63),
+                                          static_cast<int>(rng() % 32000) - 16000));
+    }
+    for (double d : doubles) {
+        char buf[64];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+        ASSERT_EQ(ec, std::errc());
+        ASSERT_EQ(calc::detail::ShortestTextPrintf(d), std::string(buf, end)) << buf;
+    }
+    for (long double v : extended) {
+        char buf[96];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        ASSERT_EQ(ec, std::errc());
+        ASSERT_EQ(calc::detail::ShortestTextPrintf(v), std::string(buf, end)) << buf;
+    }
+    EXPECT_EQ(calc::ShortestText(HUGE_VAL), "");
+    EXPECT_EQ(calc::ShortestText(static_cast<long double>(NAN)), "");
+}
+#endif
 
 TEST(ChangeSeparator, ReplacesBothSeparators) {
     EXPECT_EQ(ChangeSeparator("1.5", ','), "1,5");

@@ -2,8 +2,8 @@
 
 #include "turns_reference.h"
 
+#include "test_flags.h"
 #include <cerrno>
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,18 +21,18 @@ double Keep(ld value) {
 }
 
 void ClearFaults() {
-    std::feclearexcept(FE_ALL_EXCEPT);
+    test_flags::Clear();
 }
 
 // The message of the fault raised since ClearFaults(), or empty. A division
 // by zero or an overflow comes before the invalid operation its infinity
 // leads to.
 std::string Fault() {
-    if (std::fetestexcept(FE_DIVBYZERO))
+    if (test_flags::Raised(test_flags::kDivisionByZero))
         return "Floating point division by zero";
-    if (std::fetestexcept(FE_OVERFLOW))
+    if (test_flags::Raised(test_flags::kOverflow))
         return "Floating point overflow";
-    if (std::fetestexcept(FE_INVALID))
+    if (test_flags::Raised(test_flags::kInvalid))
         return "Invalid floating point operation";
     return {};
 }

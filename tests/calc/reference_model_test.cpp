@@ -219,6 +219,8 @@ TEST(MultiLayer, MeetsABranchFreeEvaluationOnEveryBranch) {
     }
 }
 
+// libc++ (WebAssembly's) has no special functions to compare with.
+#if defined(__STDCPP_MATH_SPEC_FUNCS__)
 TEST(Elliptic, MatchesTheStandardLibrary) {
     for (ld k : {0.001L, 0.3L, 0.7L, 0.99L, 0.999999L}) {
         const auto e = calc::reference::CompleteElliptic(k * k, (1 - k) * (1 + k));
@@ -229,6 +231,7 @@ TEST(Elliptic, MatchesTheStandardLibrary) {
             << double(k);
     }
 }
+#endif
 
 TEST(SingleLayer, IsTheLongSolenoidTimesNagaoka) {
     const ld d = 0.02L, l = 0.1L, n = 100;

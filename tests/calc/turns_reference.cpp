@@ -1,6 +1,6 @@
 #include "turns_reference.h"
 
-#include <cfenv>
+#include "test_flags.h"
 #include <cmath>
 
 namespace turns_reference {
@@ -16,14 +16,15 @@ double Keep(ld value) {
 }
 
 bool Faulted() {
-    return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+    return test_flags::Raised(test_flags::kInvalid | test_flags::kDivisionByZero |
+                              test_flags::kOverflow) != 0;
 }
 
 } // namespace
 
 Outcome Run(const Inputs& in, const Start& start, long long limit) {
     Outcome out;
-    std::feclearexcept(FE_ALL_EXCEPT);
+    test_flags::Clear();
     const double perLayer = Keep(ld(in.a) / in.step);
     if (Faulted()) {
         out.end = End::Fault;
