@@ -372,17 +372,6 @@ char32_t CheckKey(char32_t key, char separator) {
 
 namespace {
 
-// e^v. An overflow raises the overflow flag, as IEEE 754 has it and glibc's
-// expl does; MinGW's raises only "inexact" and returns infinity, so the
-// fault surfaced later as a division by zero. Raised here, a fault reads the
-// same on Windows as on Linux ("Floating point overflow").
-long double Exp(long double v) {
-    const long double e = std::exp(v);
-#ifdef _WIN32
-    if (std::isinf(e) && std::isfinite(v))
-        std::feraiseexcept(FE_OVERFLOW);
-#endif
-    return e;
 template <class T> T ReadBack(const char* text);
 template <> double ReadBack<double>(const char* text) {
     return std::strtod(text, nullptr);
@@ -529,6 +518,23 @@ std::string detail::ShortestTextPrintf(double value) {
 std::string detail::ShortestTextPrintf(long double value) {
     return ShortestPrintf(value);
 }
+
+namespace {
+
+// e^v. An overflow raises the overflow flag, as IEEE 754 has it and glibc's
+// expl does; MinGW's raises only "inexact" and returns infinity, so the
+// fault surfaced later as a division by zero. Raised here, a fault reads the
+// same on Windows as on Linux ("Floating point overflow").
+long double Exp(long double v) {
+    const long double e = std::exp(v);
+#ifdef _WIN32
+    if (std::isinf(e) && std::isfinite(v))
+        std::feraiseexcept(FE_OVERFLOW);
+#endif
+    return e;
+}
+
+} // namespace
 
 long double Power(long double x, long double y) {
     if (y == 0)
