@@ -323,6 +323,264 @@ long double RingSelf(ld radius, ld width, ld thickness) {
            (std::log(8 * radius) - RectangleGmdLog(width, thickness) - 2);
 }
 
+namespace {
+
+// ---- the pair sum of a polygon spiral ----------------------------------------
+//
+// The model is the sum over every pair of segments a < b of the term above
+// that their geometry calls for. Summed pair by pair it costs a few
+// logarithms for each of (n m)^2 / 2 pairs; here the same terms are
+// arranged so that what several pairs share is computed once:
+//
+// - Segment (k, i) is side i of turn k: on the line of outward normal
+//   pi + 2pi i/m at the apothem h_k = h_0 - k p, from -h_k tau - e to
+//   h_k tau - f along it (tau = tan(pi/m)), where a turn's first side but
+//   the outer one starts earlier by the jog p / sin(2pi/m) (e) and each
+//   turn's last side ends earlier by it (f). Every other side is a full
+//   side of its turn's polygon.
+// - Parallel pairs: each term is G at four differences of the two
+//   segments' ends. Those differences are sums or differences of apothems
+//   times tau plus whole jogs, so a term that depends only on the distance
+//   class and the jogs (|k - l| for the same side, k + l for opposite
+//   sides) is computed once for its class, and the two halves of a pair
+//   that are equal by G's symmetry are computed once. Directions whose
+//   segments are all full sides give the same sum: it is computed for one
+//   of them.
+// - Pairs at an angle: the integral is
+//     s1 P(a1, b) - s0 P(a0, b) + t1 P(b1, a) - t0 P(b0, a),
+//   P(x, b) = ln(A(x, b1) / A(x, b0)) = ln((R0 + R1 + l) / (R0 + R1 - l))
+//   the integral of 1/R along segment b (of length l) from the point x,
+//   R0 and R1 its distances from b's ends; the same four logarithms as the
+//   pairwise form, each a vertex's potential from a segment. A vertex's
+//   potential from a segment is shared by the pairs of the two segments
+//   that meet at the vertex, so each is computed once; and where the
+//   vertex is a corner of a turn's polygon and the segment a full side, it
+//   depends only on the two turns and the sides' offset around the polygon
+//   (the polygons are concentric and turned alike): a table of those.
+class PolygonSum {
+public:
+    PolygonSum(const Spiral& s, const std::vector<Point>& v)
+        : m_(Sides(s.shape)), n_(int(s.turns)), p_(Pitch(s)),
+          first_(ld(s.outer) / 2 - ld(s.width) / 2), tau_(std::tan(kPi / m_)),
+          jog_(p_ / std::sin(2 * kPi / m_)), width_(s.width), v_(v), segments_(int(v.size()) - 1) {
+        for (int k = 1; k < n_; ++k)
+            sameSide_.push_back(Gmd(k * p_));
+        for (int k = 0; k < 2 * n_ - 1; ++k)
+            opposite_.push_back(Gmd(2 * first_ - k * p_));
+    }
+
+    ld Mutual() const { return ParallelPairs() + AnglePairs(); }
+
+private:
+    struct GmdLog {
+        ld g2, lnG;
+    };
+    GmdLog Gmd(ld d) const {
+        const ld lnG = std::log(d) + StripGmdLog(d, width_);
+        return {std::exp(2 * lnG), lnG};
+    }
+    ld Apothem(int k) const { return first_ - k * p_; }
+    // The jogs at the start and at the end of side i of turn k.
+    ld StartJog(int k, int i) const { return i == 0 && k > 0 ? jog_ : 0; }
+    ld EndJog(int i) const { return i == m_ - 1 ? jog_ : 0; }
+    bool FullDirection(int i) const { return i > 0 && i < m_ - 1; }
+
+    // The terms of same-side pairs of direction i at |k - l| = j, summed
+    // over k: G(End_a - Start_b) + G(Start_b - ... ) as in ParallelSum, with
+    //   End_a - Start_b = (h_k + h_l) tau - f_a + e_b,
+    //   End_b - Start_a = (h_k + h_l) tau - f_b + e_a,
+    //   End_a - End_b = j p tau - f_a + f_b, Start_b - Start_a = j p tau + e_a - e_b.
+    ld SameSide(int i) const {
+        ld sum = 0;
+        for (int j = 1; j < n_; ++j) {
+            const GmdLog& g = sameSide_[j - 1];
+            const ld near = j * p_ * tau_;
+            // G(near + q jog) for q = -1, 0, 1, computed when first needed.
+            ld byJog[3] = {kNaN, kNaN, kNaN};
+            auto nearTerm = [&](ld jogs) {
+                ld& t = byJog[int(jogs / jog_ + 1.5L)];
+                if (std::isnan(t))
+                    t = G(near + jogs, g.g2, g.lnG);
+                return t;
+            };
+            for (int k = 0; k + j < n_; ++k) {
+                const int l = k + j;
+                const ld ea = StartJog(k, i), fa = EndJog(i), eb = StartJog(l, i), fb = fa;
+                const ld across = (Apothem(k) + Apothem(l)) * tau_;
+                const ld far1 = G(across - fa + eb, g.g2, g.lnG);
+                const ld far2 = eb - fa == ea - fb ? far1 : G(across - fb + ea, g.g2, g.lnG);
+                sum += far1 + far2 - nearTerm(fb - fa) - nearTerm(ea - eb);
+            }
+        }
+        return sum;
+    }
+
+    // Opposite sides i and i + m/2, segment a of turn k on side i, b of turn
+    // l on the other, at h_k + h_l: b's ends projected on a's direction are
+    // -End_b < -Start_b, the current runs the other way, and
+    //   End_a + End_b = (h_k + h_l) tau - f_a - f_b,
+    //   -(Start_a + Start_b) = (h_k + h_l) tau + e_a + e_b,
+    //   End_a + Start_b = (l - k) p tau - f_a - e_b,
+    //   Start_a + End_b = (k - l) p tau - e_a - f_b.
+    // The first two depend on k + l and the jogs only.
+    ld Opposite(int i) const {
+        const int o = i + m_ / 2;
+        std::vector<ld> acrossTerms(std::size_t(2 * n_ - 1) * 5, kNaN);
+        auto acrossTerm = [&](int kl, ld jogs) {
+            ld& t = acrossTerms[std::size_t(kl) * 5 + std::size_t(jogs / jog_ + 2.5L)];
+            if (std::isnan(t)) {
+                const GmdLog& g = opposite_[kl];
+                t = G((Apothem(0) + Apothem(kl)) * tau_ + jogs, g.g2, g.lnG);
+            }
+            return t;
+        };
+        ld sum = 0;
+        for (int k = 0; k < n_; ++k)
+            for (int l = 0; l < n_; ++l) {
+                const GmdLog& g = opposite_[k + l];
+                const ld ea = StartJog(k, i), fa = EndJog(i), eb = StartJog(l, o), fb = EndJog(o);
+                const ld offset = (l - k) * p_ * tau_;
+                sum -= acrossTerm(k + l, -fa - fb) + acrossTerm(k + l, ea + eb) -
+                       G(offset - fa - eb, g.g2, g.lnG) - G(-offset - ea - fb, g.g2, g.lnG);
+            }
+        return sum;
+    }
+
+    ld ParallelPairs() const {
+        ld sum = 0, full = kNaN;
+        for (int i = 0; i < m_; ++i) {
+            if (!FullDirection(i))
+                sum += SameSide(i);
+            else {
+                if (std::isnan(full))
+                    full = SameSide(i);
+                sum += full;
+            }
+        }
+        if (m_ % 2 == 0) {
+            full = kNaN;
+            for (int i = 0; i < m_ / 2; ++i) {
+                if (!FullDirection(i) || !FullDirection(i + m_ / 2))
+                    sum += Opposite(i);
+                else {
+                    if (std::isnan(full))
+                        full = Opposite(i);
+                    sum += full;
+                }
+            }
+        }
+        return kMu0Over4Pi * sum;
+    }
+
+    // ---- pairs at an angle ----
+
+    bool Corner(int vertex) const { return vertex == 0 || vertex % m_ != 0; }
+    bool FullSide(int segment) const { return segment == 0 || FullDirection(segment % m_); }
+
+    // The potentials of the corners of turn k from the full sides of turn l,
+    // side c + d for corner c. The corners C(k, c) lie at R_k = h_k / cos(pi/m)
+    // from the centre, 2pi/m apart, so that
+    //   |C(k, c) - C(l, c + d)|^2 = (R_k - R_l)^2 + 4 R_k R_l sin^2(pi d/m),
+    // and a mirror through the centre takes offset d to m - 1 - d.
+    void FillCornerTable() const {
+        table_.assign(std::size_t(n_) * n_ * m_, 0);
+        std::vector<ld> radius(n_), half2(m_ + 1), distance(m_ + 1);
+        for (int k = 0; k < n_; ++k)
+            radius[k] = Apothem(k) / std::cos(kPi / m_);
+        for (int d = 0; d <= m_; ++d) {
+            const ld half = std::sin(kPi * d / m_);
+            half2[d] = half * half;
+        }
+        for (int k = 0; k < n_; ++k)
+            for (int l = 0; l < n_; ++l) {
+                const ld rk = radius[k], rl = radius[l];
+                for (int d = 0; d <= m_ / 2; ++d)
+                    distance[d] = std::sqrt((rk - rl) * (rk - rl) + 4 * rk * rl * half2[d]);
+                const ld length = 2 * Apothem(l) * tau_;
+                ld* row = &table_[(std::size_t(k) * n_ + l) * m_];
+                for (int d = 0; 2 * d < m_; ++d) {
+                    if (k == l && d == 0)
+                        continue; // the corner is an end of the side
+                    const ld r = distance[d] + distance[d + 1];
+                    row[d] = row[m_ - 1 - d] = std::log((r + length) / (r - length));
+                }
+            }
+    }
+
+    // The potential of vertex x from segment b; 0 at b's own ends, where no
+    // term takes it.
+    ld Potential(int x, int b) const {
+        if (x == b || x == b + 1)
+            return 0;
+        if (Corner(x) && FullSide(b)) {
+            const int k = x / m_, l = b / m_;
+            const int d = ((b % m_ - x % m_) % m_ + m_) % m_;
+            return table_[(std::size_t(k) * n_ + l) * m_ + d];
+        }
+        const ld r = Distance(v_[x], v_[b]) + Distance(v_[x], v_[b + 1]);
+        return std::log((r + length_[b]) / (r - length_[b]));
+    }
+
+    bool AtAngle(int a, int b) const {
+        const int turn = (b - a) % m_;
+        return turn != 0 && 2 * turn != m_ && 4 * turn != m_ && 4 * turn != 3 * m_;
+    }
+
+    ld AnglePairs() const {
+        if (m_ == 4)
+            return 0; // a square's sides are parallel or perpendicular
+        FillCornerTable();
+        const int count = segments_;
+        length_.resize(count);
+        std::vector<Point> unit(count);
+        for (int a = 0; a < count; ++a) {
+            length_[a] = Distance(v_[a], v_[a + 1]);
+            unit[a] = {(v_[a + 1].x - v_[a].x) / length_[a], (v_[a + 1].y - v_[a].y) / length_[a]};
+        }
+        // start[b] and end[b]: the potentials of a's ends from b, kept from
+        // one a to the next (a's end is the next segment's start);
+        // column[x]: the potentials of the vertices x from a.
+        std::vector<ld> start(count), end(count), column(count + 1);
+        for (int b = 1; b < count; ++b)
+            end[b] = Potential(0, b);
+        ld sum = 0;
+        for (int a = 0; a < count; ++a) {
+            std::swap(start, end);
+            for (int b = a + 1; b < count; ++b)
+                end[b] = Potential(a + 1, b);
+            for (int x = a + 2; x <= count; ++x)
+                column[x] = Potential(x, a);
+            const Point u = unit[a];
+            for (int b = a + 1; b < count; ++b) {
+                if (!AtAngle(a, b))
+                    continue;
+                const Point w = unit[b];
+                const ld c = u.x * w.x + u.y * w.y;
+                const ld sine = Cross(u, w);
+                const Point between{v_[b].x - v_[a].x, v_[b].y - v_[a].y};
+                // The lines meet at O = a0 + sigma0 u = b0 + tau0 w.
+                const ld sigma0 = Cross(between, w) / sine, tau0 = Cross(between, u) / sine;
+                ld s0 = -sigma0, s1 = length_[a] - sigma0, t0 = -tau0, t1 = length_[b] - tau0;
+                if (b == a + 1)
+                    s1 = t0 = 0; // they meet at O
+                const ld integral = s1 * end[b] - s0 * start[b] + t1 * column[b + 1] -
+                                    (t0 == 0 ? 0 : t0 * column[b]);
+                sum += c * integral;
+            }
+        }
+        return kMu0Over4Pi * sum;
+    }
+
+    const int m_, n_;
+    const ld p_, first_, tau_, jog_, width_;
+    const std::vector<Point>& v_;
+    const int segments_;
+    std::vector<GmdLog> sameSide_, opposite_;
+    mutable std::vector<ld> table_, length_;
+};
+
+} // namespace
+
 long double Greenhouse(const Spiral& s) {
     if (!WholeTurns(s))
         return kNaN;
@@ -343,45 +601,10 @@ long double Greenhouse(const Spiral& s) {
     const std::vector<Point> v = Vertices(s);
     if (v.empty())
         return kNaN;
-    const int segments = int(v.size()) - 1;
-    std::vector<ld> length(segments);
     ld self = 0;
-    for (int a = 0; a < segments; ++a) {
-        length[a] = Distance(v[a], v[a + 1]);
-        self += SegmentSelf(length[a], s.width, s.thickness);
-    }
-    // Parallel segments lie on the same side of turns k and l, at |k - l|
-    // pitches, or on opposite sides, at h_k + h_l: their GMDs (squared, and
-    // their logarithms) for each distance.
-    const ld first = ld(s.outer) / 2 - ld(s.width) / 2;
-    struct Gmd {
-        ld g2, lnG;
-    };
-    auto gmd = [&](ld d) {
-        const ld lnG = std::log(d) + StripGmdLog(d, s.width);
-        return Gmd{std::exp(2 * lnG), lnG};
-    };
-    std::vector<Gmd> sameSide(n), opposite(2 * n - 1);
-    for (int k = 1; k < n; ++k)
-        sameSide[k] = gmd(k * p);
-    for (int k = 0; k < 2 * n - 1; ++k)
-        opposite[k] = gmd(2 * first - k * p);
-    // Segment a lies on side a mod m of turn a / m; the angle between two
-    // segments' currents is (b - a) 2pi/m.
-    ld mutual = 0;
-    for (int a = 0; a < segments; ++a)
-        for (int b = a + 1; b < segments; ++b) {
-            const int turn = (b - a) % m;
-            if (4 * turn == m || 4 * turn == 3 * m)
-                continue; // perpendicular
-            if (turn == 0)
-                mutual += ParallelMutual(v[a], v[a + 1], v[b], v[b + 1], sameSide[(b - a) / m]);
-            else if (2 * turn == m)
-                mutual += ParallelMutual(v[a], v[a + 1], v[b], v[b + 1], opposite[a / m + b / m]);
-            else
-                mutual += FilamentMutual(v[a], v[a + 1], v[b], v[b + 1]);
-        }
-    return self + 2 * mutual;
+    for (std::size_t a = 0; a + 1 < v.size(); ++a)
+        self += SegmentSelf(Distance(v[a], v[a + 1]), s.width, s.thickness);
+    return self + 2 * PolygonSum(s, v).Mutual();
 }
 
 // ---- the page ---------------------------------------------------------------
