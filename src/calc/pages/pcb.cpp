@@ -380,35 +380,41 @@ private:
         return {std::exp(2 * lnG), lnG};
     }
     ld Apothem(int k) const { return first_ - k * p_; }
-    // The jogs at the start and at the end of side i of turn k.
-    ld StartJog(int k, int i) const { return i == 0 && k > 0 ? jog_ : 0; }
-    ld EndJog(int i) const { return i == m_ - 1 ? jog_ : 0; }
+    // How many jogs (0 or 1) side i of turn k starts and ends earlier.
+    int StartJogs(int k, int i) const { return i == 0 && k > 0 ? 1 : 0; }
+    int EndJogs(int i) const { return i == m_ - 1 ? 1 : 0; }
     bool FullDirection(int i) const { return i > 0 && i < m_ - 1; }
 
-    // The terms of same-side pairs of direction i at |k - l| = j, summed
-    // over k: G(End_a - Start_b) + G(Start_b - ... ) as in ParallelSum, with
-    //   End_a - Start_b = (h_k + h_l) tau - f_a + e_b,
-    //   End_b - Start_a = (h_k + h_l) tau - f_b + e_a,
-    //   End_a - End_b = j p tau - f_a + f_b, Start_b - Start_a = j p tau + e_a - e_b.
+    // Same-side pairs of direction i, segment a of turn k and b of turn
+    // l = k + j, in ParallelSum's order (b's ends projected on a's direction
+    // are b's own, the currents run alike), with e and f a segment's jogs at
+    // its start and its end:
+    //   End_a - Start_b = (h_k + h_l) tau - (f_a - e_b) jog,
+    //   End_b - Start_a = (h_k + h_l) tau - (f_b - e_a) jog,
+    //   End_a - End_b = j p tau - (f_a - f_b) jog,
+    //   Start_b - Start_a = j p tau + (e_a - e_b) jog.
+    // The last two are the class j's own (G is even); the first two are
+    // equal when the jogs are.
     ld SameSide(int i) const {
         ld sum = 0;
         for (int j = 1; j < n_; ++j) {
             const GmdLog& g = sameSide_[j - 1];
             const ld near = j * p_ * tau_;
             // G(near + q jog) for q = -1, 0, 1, computed when first needed.
-            ld byJog[3] = {kNaN, kNaN, kNaN};
-            auto nearTerm = [&](ld jogs) {
-                ld& t = byJog[int(jogs / jog_ + 1.5L)];
+            ld byJogs[3] = {kNaN, kNaN, kNaN};
+            auto nearTerm = [&](int q) {
+                ld& t = byJogs[q + 1];
                 if (std::isnan(t))
-                    t = G(near + jogs, g.g2, g.lnG);
+                    t = G(near + q * jog_, g.g2, g.lnG);
                 return t;
             };
             for (int k = 0; k + j < n_; ++k) {
                 const int l = k + j;
-                const ld ea = StartJog(k, i), fa = EndJog(i), eb = StartJog(l, i), fb = fa;
+                const int ea = StartJogs(k, i), fa = EndJogs(i), eb = StartJogs(l, i), fb = fa;
                 const ld across = (Apothem(k) + Apothem(l)) * tau_;
-                const ld far1 = G(across - fa + eb, g.g2, g.lnG);
-                const ld far2 = eb - fa == ea - fb ? far1 : G(across - fb + ea, g.g2, g.lnG);
+                const ld far1 = G(across - (fa - eb) * jog_, g.g2, g.lnG);
+                const ld far2 =
+                    fa - eb == fb - ea ? far1 : G(across - (fb - ea) * jog_, g.g2, g.lnG);
                 sum += far1 + far2 - nearTerm(fb - fa) - nearTerm(ea - eb);
             }
         }
@@ -418,30 +424,48 @@ private:
     // Opposite sides i and i + m/2, segment a of turn k on side i, b of turn
     // l on the other, at h_k + h_l: b's ends projected on a's direction are
     // -End_b < -Start_b, the current runs the other way, and
-    //   End_a + End_b = (h_k + h_l) tau - f_a - f_b,
-    //   -(Start_a + Start_b) = (h_k + h_l) tau + e_a + e_b,
-    //   End_a + Start_b = (l - k) p tau - f_a - e_b,
-    //   Start_a + End_b = (k - l) p tau - e_a - f_b.
-    // The first two depend on k + l and the jogs only.
+    //   End_a + End_b = (h_k + h_l) tau - (f_a + f_b) jog,
+    //   -(Start_a + Start_b) = (h_k + h_l) tau + (e_a + e_b) jog,
+    //   End_a + Start_b = (l - k) p tau - (f_a + e_b) jog,
+    //   Start_a + End_b = (k - l) p tau - (e_a + f_b) jog.
+    // The first two are the class k + l's own.
     ld Opposite(int i) const {
         const int o = i + m_ / 2;
+        // G((h_0 + h_s) tau + q jog) for the class s and q = -2 ... 2.
         std::vector<ld> acrossTerms(std::size_t(2 * n_ - 1) * 5, kNaN);
-        auto acrossTerm = [&](int kl, ld jogs) {
-            ld& t = acrossTerms[std::size_t(kl) * 5 + std::size_t(jogs / jog_ + 2.5L)];
+        auto acrossTerm = [&](int s, int q) {
+            ld& t = acrossTerms[std::size_t(s) * 5 + std::size_t(q + 2)];
             if (std::isnan(t)) {
-                const GmdLog& g = opposite_[kl];
-                t = G((Apothem(0) + Apothem(kl)) * tau_ + jogs, g.g2, g.lnG);
+                const GmdLog& g = opposite_[s];
+                t = G((Apothem(0) + Apothem(s)) * tau_ + q * jog_, g.g2, g.lnG);
             }
             return t;
         };
+        // A pair (k, l) and its mirror (l, k) share their class and, G being
+        // even, the offsets of their last two terms but for the jogs:
+        //   (k, l): G(x - (f_a + e_b(l)) jog), G(x + (e_a(k) + f_b) jog),
+        //   (l, k): G(x + (f_a + e_b(k)) jog), G(x - (e_a(l) + f_b) jog),
+        // x = (l - k) p tau; the terms whose jogs agree are computed once.
         ld sum = 0;
         for (int k = 0; k < n_; ++k)
-            for (int l = 0; l < n_; ++l) {
+            for (int l = k; l < n_; ++l) {
                 const GmdLog& g = opposite_[k + l];
-                const ld ea = StartJog(k, i), fa = EndJog(i), eb = StartJog(l, o), fb = EndJog(o);
+                const int fa = EndJogs(i), fb = EndJogs(o);
+                const int jogs[4] = {-(fa + StartJogs(l, o)), StartJogs(k, i) + fb,
+                                     fa + StartJogs(k, o), -(StartJogs(l, i) + fb)};
                 const ld offset = (l - k) * p_ * tau_;
-                sum -= acrossTerm(k + l, -fa - fb) + acrossTerm(k + l, ea + eb) -
-                       G(offset - fa - eb, g.g2, g.lnG) - G(-offset - ea - fb, g.g2, g.lnG);
+                ld term[4];
+                for (int t = 0; t < 4; ++t) {
+                    int same = 0;
+                    while (same < t && jogs[same] != jogs[t])
+                        ++same;
+                    term[t] = same < t ? term[same] : G(offset + jogs[t] * jog_, g.g2, g.lnG);
+                }
+                sum -= acrossTerm(k + l, -fa - fb) +
+                       acrossTerm(k + l, StartJogs(k, i) + StartJogs(l, o)) - term[0] - term[1];
+                if (l != k)
+                    sum -= acrossTerm(k + l, -fa - fb) +
+                           acrossTerm(k + l, StartJogs(l, i) + StartJogs(k, o)) - term[2] - term[3];
             }
         return sum;
     }
