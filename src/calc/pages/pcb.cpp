@@ -498,8 +498,22 @@ private:
 
     // ---- pairs at an angle ----
 
-    bool Corner(int vertex) const { return vertex == 0 || vertex % m_ != 0; }
-    bool FullSide(int segment) const { return segment == 0 || FullDirection(segment % m_); }
+    // Vertex x is corner x mod m of turn x / m but where it is the jog
+    // between two turns (x = k m, k > 0); segment b is side b mod m of turn
+    // b / m, a full side but where it carries a jog. Kept for each, as the
+    // sums look them up for every pair.
+    void Classify() const {
+        const int count = segments_;
+        turn_.resize(count + 1);
+        corner_.resize(count + 1);
+        side_.resize(count);
+        for (int x = 0; x <= count; ++x) {
+            turn_[x] = x / m_;
+            corner_[x] = x == 0 || x % m_ != 0 ? x % m_ : -1;
+        }
+        for (int b = 0; b < count; ++b)
+            side_[b] = b == 0 || FullDirection(b % m_) ? b % m_ : -1;
+    }
 
     // The potentials of the corners of turn k from the full sides of turn l,
     // side c + d for corner c. The corners C(k, c) lie at R_k = h_k / cos(pi/m)
@@ -536,30 +550,40 @@ private:
     ld Potential(int x, int b) const {
         if (x == b || x == b + 1)
             return 0;
-        if (Corner(x) && FullSide(b)) {
-            const int k = x / m_, l = b / m_;
-            const int d = ((b % m_ - x % m_) % m_ + m_) % m_;
-            return table_[(std::size_t(k) * n_ + l) * m_ + d];
+        if (corner_[x] >= 0 && side_[b] >= 0) {
+            int d = side_[b] - corner_[x];
+            if (d < 0)
+                d += m_;
+            return table_[(std::size_t(turn_[x]) * n_ + turn_[b]) * m_ + d];
         }
         const ld r = Distance(v_[x], v_[b]) + Distance(v_[x], v_[b + 1]);
         return std::log((r + length_[b]) / (r - length_[b]));
-    }
-
-    bool AtAngle(int a, int b) const {
-        const int turn = (b - a) % m_;
-        return turn != 0 && 2 * turn != m_ && 4 * turn != m_ && 4 * turn != 3 * m_;
     }
 
     ld AnglePairs() const {
         if (m_ == 4)
             return 0; // a square's sides are parallel or perpendicular
         FillCornerTable();
+        Classify();
+        // The offsets r = (b - a) mod m of sides at an angle: neither
+        // parallel nor perpendicular.
+        std::vector<int> atAngle;
+        for (int r = 1; r < m_; ++r)
+            if (2 * r != m_ && 4 * r != m_ && 4 * r != 3 * m_)
+                atAngle.push_back(r);
         const int count = segments_;
         length_.resize(count);
-        std::vector<Point> unit(count);
-        for (int a = 0; a < count; ++a) {
+        for (int a = 0; a < count; ++a)
             length_[a] = Distance(v_[a], v_[a + 1]);
-            unit[a] = {(v_[a + 1].x - v_[a].x) / length_[a], (v_[a + 1].y - v_[a].y) / length_[a]};
+        // Side i runs along (-sin, cos) of its normal pi + 2pi i/m; two
+        // sides r apart meet at the angle 2pi r/m.
+        std::vector<Point> unit(m_);
+        std::vector<ld> cosine(m_), inverseSine(m_);
+        for (int i = 0; i < m_; ++i) {
+            const ld normal = kPi + 2 * kPi * i / m_, turn = 2 * kPi * i / m_;
+            unit[i] = {-std::sin(normal), std::cos(normal)};
+            cosine[i] = std::cos(turn);
+            inverseSine[i] = 1 / std::sin(turn); // used where the sine is not 0
         }
         // start[b] and end[b]: the potentials of a's ends from b, kept from
         // one a to the next (a's end is the next segment's start);
@@ -574,23 +598,21 @@ private:
                 end[b] = Potential(a + 1, b);
             for (int x = a + 2; x <= count; ++x)
                 column[x] = Potential(x, a);
-            const Point u = unit[a];
-            for (int b = a + 1; b < count; ++b) {
-                if (!AtAngle(a, b))
-                    continue;
-                const Point w = unit[b];
-                const ld c = u.x * w.x + u.y * w.y;
-                const ld sine = Cross(u, w);
-                const Point between{v_[b].x - v_[a].x, v_[b].y - v_[a].y};
-                // The lines meet at O = a0 + sigma0 u = b0 + tau0 w.
-                const ld sigma0 = Cross(between, w) / sine, tau0 = Cross(between, u) / sine;
-                ld s0 = -sigma0, s1 = length_[a] - sigma0, t0 = -tau0, t1 = length_[b] - tau0;
-                if (b == a + 1)
-                    s1 = t0 = 0; // they meet at O
-                const ld integral = s1 * end[b] - s0 * start[b] + t1 * column[b + 1] -
-                                    (t0 == 0 ? 0 : t0 * column[b]);
-                sum += c * integral;
-            }
+            const Point u = unit[a % m_];
+            for (int r : atAngle)
+                for (int b = a + r; b < count; b += m_) {
+                    const Point w = unit[b % m_];
+                    const Point between{v_[b].x - v_[a].x, v_[b].y - v_[a].y};
+                    // The lines meet at O = a0 + sigma0 u = b0 + tau0 w.
+                    const ld sigma0 = Cross(between, w) * inverseSine[r],
+                             tau0 = Cross(between, u) * inverseSine[r];
+                    ld s0 = -sigma0, s1 = length_[a] - sigma0, t0 = -tau0, t1 = length_[b] - tau0;
+                    if (b == a + 1)
+                        s1 = t0 = 0; // they meet at O
+                    const ld integral = s1 * end[b] - s0 * start[b] + t1 * column[b + 1] -
+                                        (t0 == 0 ? 0 : t0 * column[b]);
+                    sum += cosine[r] * integral;
+                }
         }
         return kMu0Over4Pi * sum;
     }
@@ -601,6 +623,7 @@ private:
     const int segments_;
     std::vector<GmdLog> sameSide_, opposite_;
     mutable std::vector<ld> table_, length_;
+    mutable std::vector<int> turn_, corner_, side_;
 };
 
 } // namespace
