@@ -330,7 +330,8 @@ namespace {
 // The model is the sum over every pair of segments a < b of the term above
 // that their geometry calls for. Summed pair by pair it costs a few
 // logarithms for each of (n m)^2 / 2 pairs; here the same terms are
-// arranged so that what several pairs share is computed once:
+// arranged so that what several pairs share is computed once (the tests
+// keep the pair-by-pair sum and hold this one to it):
 //
 // - Segment (k, i) is side i of turn k: on the line of outward normal
 //   pi + 2pi i/m at the apothem h_k = h_0 - k p, from -h_k tau - e to
@@ -350,8 +351,8 @@ namespace {
 //     s1 P(a1, b) - s0 P(a0, b) + t1 P(b1, a) - t0 P(b0, a),
 //   P(x, b) = ln(A(x, b1) / A(x, b0)) = ln((R0 + R1 + l) / (R0 + R1 - l))
 //   the integral of 1/R along segment b (of length l) from the point x,
-//   R0 and R1 its distances from b's ends; the same four logarithms as the
-//   pairwise form, each a vertex's potential from a segment. A vertex's
+//   R0 and R1 its distances from b's ends: the four logarithms of
+//   FilamentMutual, each a vertex's potential from a segment. A vertex's
 //   potential from a segment is shared by the pairs of the two segments
 //   that meet at the vertex, so each is computed once; and where the
 //   vertex is a corner of a turn's polygon and the segment a full side, it
