@@ -247,7 +247,7 @@ TEST(Pcb, GreenhouseMeetsTheHighPrecisionValues) {
 // the engine once computed it: the reference for the grouped sum.
 ld PairwiseGreenhouse(const Spiral& s) {
     const auto v = calc::pcb::Vertices(s);
-    const int m = calc::pcb::Sides(s.shape), n = int(s.turns);
+    const int m = calc::pcb::Sides(s.shape);
     const ld p = ld(s.width) + s.spacing, first = ld(s.outer) / 2 - ld(s.width) / 2;
     auto gmd = [&](ld d) { return d * std::exp(calc::pcb::StripGmdLog(d, s.width)); };
     const int segments = int(v.size()) - 1;
@@ -269,7 +269,6 @@ ld PairwiseGreenhouse(const Spiral& s) {
                 mutual += calc::pcb::FilamentMutual(v[a], v[a + 1], v[b], v[b + 1]);
         }
     }
-    (void)n;
     return self + 2 * mutual;
 }
 
@@ -294,6 +293,12 @@ TEST(Pcb, GreenhouseIsThePairwiseSum) {
                     << calc::pcb::Sides(shape) << " sides, " << c.outer << " across, " << c.width
                     << " wide, " << turns << " turns";
             }
+    // At the model's limit of turns, where the tables are largest.
+    for (Shape shape : {Shape::Square, Shape::Octagonal}) {
+        const Spiral s{shape, double(calc::pcb::kMaxModelTurns), 0.5, 0.0005, 0.0005, 0.000035};
+        EXPECT_LT(Relative(calc::pcb::Greenhouse(s), PairwiseGreenhouse(s)), 1e-12)
+            << calc::pcb::Sides(shape) << " sides";
+    }
 }
 
 TEST(Pcb, GreenhouseIsFiniteAndGrowsWithTheTurnsOverTheShapesPeopleUse) {
