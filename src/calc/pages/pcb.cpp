@@ -370,7 +370,7 @@ public:
             opposite_.push_back(Gmd(2 * first_ - k * p_));
     }
 
-    ld Mutual() const { return ParallelPairs() + AnglePairs(); }
+    ld Mutual() { return ParallelPairs() + AnglePairs(); }
 
 private:
     struct GmdLog {
@@ -503,7 +503,7 @@ private:
     // between two turns (x = k m, k > 0); segment b is side b mod m of turn
     // b / m, a full side but where it carries a jog. Kept for each, as the
     // sums look them up for every pair.
-    void Classify() const {
+    void Classify() {
         const int count = segments_;
         turn_.resize(count + 1);
         corner_.resize(count + 1);
@@ -521,7 +521,7 @@ private:
     // from the centre, 2pi/m apart, so that
     //   |C(k, c) - C(l, c + d)|^2 = (R_k - R_l)^2 + 4 R_k R_l sin^2(pi d/m),
     // and a mirror through the centre takes offset d to m - 1 - d.
-    void FillCornerTable() const {
+    void FillCornerTable() {
         table_.assign(std::size_t(n_) * n_ * m_, 0);
         std::vector<ld> radius(n_), half2(m_ + 1), distance(m_ + 1);
         for (int k = 0; k < n_; ++k)
@@ -561,7 +561,7 @@ private:
         return std::log((r + length_[b]) / (r - length_[b]));
     }
 
-    ld AnglePairs() const {
+    ld AnglePairs() {
         if (m_ == 4)
             return 0; // a square's sides are parallel or perpendicular
         FillCornerTable();
@@ -623,8 +623,8 @@ private:
     const std::vector<Point>& v_;
     const int segments_;
     std::vector<GmdLog> sameSide_, opposite_;
-    mutable std::vector<ld> table_, length_;
-    mutable std::vector<int> turn_, corner_, side_;
+    std::vector<ld> table_, length_;
+    std::vector<int> turn_, corner_, side_;
 };
 
 } // namespace
