@@ -301,10 +301,6 @@ ld ParallelSum(Point p0, Point p1, Point q0, Point q1, ld g2, ld lnG) {
            (G(x2 - y1, g2, lnG) + G(x1 - y2, g2, lnG) - G(x2 - y2, g2, lnG) - G(x1 - y1, g2, lnG));
 }
 
-template <class Gmd> ld ParallelMutual(Point p0, Point p1, Point q0, Point q1, const Gmd& g) {
-    return ParallelSum(p0, p1, q0, q1, g.g2, g.lnG);
-}
-
 } // namespace
 
 long double ParallelMutual(Point p0, Point p1, Point q0, Point q1, ld distance) {
