@@ -301,10 +301,6 @@ ld ParallelSum(Point p0, Point p1, Point q0, Point q1, ld g2, ld lnG) {
            (G(x2 - y1, g2, lnG) + G(x1 - y2, g2, lnG) - G(x2 - y2, g2, lnG) - G(x1 - y1, g2, lnG));
 }
 
-template <class Gmd> ld ParallelMutual(Point p0, Point p1, Point q0, Point q1, const Gmd& g) {
-    return ParallelSum(p0, p1, q0, q1, g.g2, g.lnG);
-}
-
 } // namespace
 
 long double ParallelMutual(Point p0, Point p1, Point q0, Point q1, ld distance) {
@@ -322,6 +318,312 @@ long double RingSelf(ld radius, ld width, ld thickness) {
     return reference::kMu0 * radius *
            (std::log(8 * radius) - RectangleGmdLog(width, thickness) - 2);
 }
+
+namespace {
+
+// ---- the pair sum of a polygon spiral ----------------------------------------
+//
+// The model is the sum over every pair of segments a < b of the term above
+// that their geometry calls for. Summed pair by pair it costs a few
+// logarithms for each of (n m)^2 / 2 pairs; here the same terms are
+// arranged so that what several pairs share is computed once (the tests
+// keep the pair-by-pair sum and hold this one to it):
+//
+// - Segment (k, i) is side i of turn k: on the line of outward normal
+//   pi + 2pi i/m at the apothem h_k = h_0 - k p, from -h_k tau - e to
+//   h_k tau - f along it (tau = tan(pi/m)), where a turn's first side but
+//   the outer one starts earlier by the jog p / sin(2pi/m) (e) and each
+//   turn's last side ends earlier by it (f). Every other side is a full
+//   side of its turn's polygon.
+// - Parallel pairs: each term is G at four differences of the two
+//   segments' ends. Those differences are sums or differences of apothems
+//   times tau plus whole jogs, so a term that depends only on the distance
+//   class and the jogs (|k - l| for the same side, k + l for opposite
+//   sides) is computed once for its class, and the two halves of a pair
+//   that are equal by G's symmetry are computed once. Directions whose
+//   segments are all full sides give the same sum: it is computed for one
+//   of them.
+// - Pairs at an angle: the integral is
+//     s1 P(a1, b) - s0 P(a0, b) + t1 P(b1, a) - t0 P(b0, a),
+//   P(x, b) = ln(A(x, b1) / A(x, b0)) = ln((R0 + R1 + l) / (R0 + R1 - l))
+//   the integral of 1/R along segment b (of length l) from the point x,
+//   R0 and R1 its distances from b's ends: the four logarithms of
+//   FilamentMutual, each a vertex's potential from a segment. A vertex's
+//   potential from a segment is shared by the pairs of the two segments
+//   that meet at the vertex, so each is computed once; and where the
+//   vertex is a corner of a turn's polygon and the segment a full side, it
+//   depends only on the two turns and the sides' offset around the polygon
+//   (the polygons are concentric and turned alike): a table of those.
+class PolygonSum {
+public:
+    PolygonSum(const Spiral& s, const std::vector<Point>& v)
+        : m_(Sides(s.shape)), n_(int(s.turns)), p_(Pitch(s)),
+          first_(ld(s.outer) / 2 - ld(s.width) / 2), tau_(std::tan(kPi / m_)),
+          jog_(p_ / std::sin(2 * kPi / m_)), width_(s.width), v_(v), segments_(int(v.size()) - 1) {
+        for (int k = 1; k < n_; ++k)
+            sameSide_.push_back(Gmd(k * p_));
+        for (int k = 0; k < 2 * n_ - 1; ++k)
+            opposite_.push_back(Gmd(2 * first_ - k * p_));
+    }
+
+    ld Mutual() { return ParallelPairs() + AnglePairs(); }
+
+private:
+    struct GmdLog {
+        ld g2, lnG;
+    };
+    GmdLog Gmd(ld d) const {
+        const ld lnG = std::log(d) + StripGmdLog(d, width_);
+        return {std::exp(2 * lnG), lnG};
+    }
+    ld Apothem(int k) const { return first_ - k * p_; }
+    // How many jogs (0 or 1) side i of turn k starts and ends earlier.
+    int StartJogs(int k, int i) const { return i == 0 && k > 0 ? 1 : 0; }
+    int EndJogs(int i) const { return i == m_ - 1 ? 1 : 0; }
+    bool FullDirection(int i) const { return i > 0 && i < m_ - 1; }
+
+    // Same-side pairs of direction i, segment a of turn k and b of turn
+    // l = k + j, in ParallelSum's order (b's ends projected on a's direction
+    // are b's own, the currents run alike), with e and f a segment's jogs at
+    // its start and its end:
+    //   End_a - Start_b = (h_k + h_l) tau - (f_a - e_b) jog,
+    //   End_b - Start_a = (h_k + h_l) tau - (f_b - e_a) jog,
+    //   End_a - End_b = j p tau - (f_a - f_b) jog,
+    //   Start_b - Start_a = j p tau + (e_a - e_b) jog.
+    // The last two are the class j's own (G is even); the first two are
+    // equal when the jogs are.
+    ld SameSide(int i) const {
+        ld sum = 0;
+        for (int j = 1; j < n_; ++j) {
+            const GmdLog& g = sameSide_[j - 1];
+            const ld near = j * p_ * tau_;
+            // G(near + q jog) for q = -1, 0, 1, computed when first needed.
+            ld byJogs[3] = {kNaN, kNaN, kNaN};
+            auto nearTerm = [&](int q) {
+                ld& t = byJogs[q + 1];
+                if (std::isnan(t))
+                    t = G(near + q * jog_, g.g2, g.lnG);
+                return t;
+            };
+            for (int k = 0; k + j < n_; ++k) {
+                const int l = k + j;
+                const int ea = StartJogs(k, i), fa = EndJogs(i), eb = StartJogs(l, i), fb = fa;
+                const ld across = (Apothem(k) + Apothem(l)) * tau_;
+                const ld far1 = G(across - (fa - eb) * jog_, g.g2, g.lnG);
+                const ld far2 =
+                    fa - eb == fb - ea ? far1 : G(across - (fb - ea) * jog_, g.g2, g.lnG);
+                sum += far1 + far2 - nearTerm(fb - fa) - nearTerm(ea - eb);
+            }
+        }
+        return sum;
+    }
+
+    // Opposite sides i and i + m/2, segment a of turn k on side i, b of turn
+    // l on the other, at h_k + h_l: b's ends projected on a's direction are
+    // -End_b < -Start_b, the current runs the other way, and
+    //   End_a + End_b = (h_k + h_l) tau - (f_a + f_b) jog,
+    //   -(Start_a + Start_b) = (h_k + h_l) tau + (e_a + e_b) jog,
+    //   End_a + Start_b = (l - k) p tau - (f_a + e_b) jog,
+    //   Start_a + End_b = (k - l) p tau - (e_a + f_b) jog.
+    // The first two are the class k + l's own.
+    ld Opposite(int i) const {
+        const int o = i + m_ / 2;
+        // G((h_0 + h_s) tau + q jog) for the class s and q = -2 ... 2.
+        std::vector<ld> acrossTerms(std::size_t(2 * n_ - 1) * 5, kNaN);
+        auto acrossTerm = [&](int s, int q) {
+            ld& t = acrossTerms[std::size_t(s) * 5 + std::size_t(q + 2)];
+            if (std::isnan(t)) {
+                const GmdLog& g = opposite_[s];
+                t = G((Apothem(0) + Apothem(s)) * tau_ + q * jog_, g.g2, g.lnG);
+            }
+            return t;
+        };
+        // A pair (k, l) and its mirror (l, k) share their class and, G being
+        // even, the offsets of their last two terms but for the jogs:
+        //   (k, l): G(x - (f_a + e_b(l)) jog), G(x + (e_a(k) + f_b) jog),
+        //   (l, k): G(x + (f_a + e_b(k)) jog), G(x - (e_a(l) + f_b) jog),
+        // x = (l - k) p tau; the terms whose jogs agree are computed once.
+        ld sum = 0;
+        for (int k = 0; k < n_; ++k)
+            for (int l = k; l < n_; ++l) {
+                const GmdLog& g = opposite_[k + l];
+                const int fa = EndJogs(i), fb = EndJogs(o);
+                const int jogs[4] = {-(fa + StartJogs(l, o)), StartJogs(k, i) + fb,
+                                     fa + StartJogs(k, o), -(StartJogs(l, i) + fb)};
+                const ld offset = (l - k) * p_ * tau_;
+                ld term[4];
+                for (int t = 0; t < 4; ++t) {
+                    int same = 0;
+                    while (same < t && jogs[same] != jogs[t])
+                        ++same;
+                    term[t] = same < t ? term[same] : G(offset + jogs[t] * jog_, g.g2, g.lnG);
+                }
+                sum -= acrossTerm(k + l, -fa - fb) +
+                       acrossTerm(k + l, StartJogs(k, i) + StartJogs(l, o)) - term[0] - term[1];
+                if (l != k)
+                    sum -= acrossTerm(k + l, -fa - fb) +
+                           acrossTerm(k + l, StartJogs(l, i) + StartJogs(k, o)) - term[2] - term[3];
+            }
+        return sum;
+    }
+
+    ld ParallelPairs() const {
+        ld sum = 0, full = kNaN;
+        for (int i = 0; i < m_; ++i) {
+            if (!FullDirection(i))
+                sum += SameSide(i);
+            else {
+                if (std::isnan(full))
+                    full = SameSide(i);
+                sum += full;
+            }
+        }
+        if (m_ % 2 == 0) {
+            full = kNaN;
+            for (int i = 0; i < m_ / 2; ++i) {
+                if (!FullDirection(i) || !FullDirection(i + m_ / 2))
+                    sum += Opposite(i);
+                else {
+                    if (std::isnan(full))
+                        full = Opposite(i);
+                    sum += full;
+                }
+            }
+        }
+        return kMu0Over4Pi * sum;
+    }
+
+    // ---- pairs at an angle ----
+
+    // Vertex x is corner x mod m of turn x / m but where it is the jog
+    // between two turns (x = k m, k > 0); segment b is side b mod m of turn
+    // b / m, a full side but where it carries a jog. Kept for each, as the
+    // sums look them up for every pair.
+    void Classify() {
+        const int count = segments_;
+        turn_.resize(count + 1);
+        corner_.resize(count + 1);
+        side_.resize(count);
+        for (int x = 0; x <= count; ++x) {
+            turn_[x] = x / m_;
+            corner_[x] = x == 0 || x % m_ != 0 ? x % m_ : -1;
+        }
+        for (int b = 0; b < count; ++b)
+            side_[b] = b == 0 || FullDirection(b % m_) ? b % m_ : -1;
+    }
+
+    // The potentials of the corners of turn k from the full sides of turn l,
+    // side c + d for corner c. The corners C(k, c) lie at R_k = h_k / cos(pi/m)
+    // from the centre, 2pi/m apart, so that
+    //   |C(k, c) - C(l, c + d)|^2 = (R_k - R_l)^2 + 4 R_k R_l sin^2(pi d/m),
+    // and a mirror through the centre takes offset d to m - 1 - d.
+    void FillCornerTable() {
+        table_.assign(std::size_t(n_) * n_ * m_, 0);
+        std::vector<ld> radius(n_), half2(m_ + 1), distance(m_ + 1);
+        for (int k = 0; k < n_; ++k)
+            radius[k] = Apothem(k) / std::cos(kPi / m_);
+        for (int d = 0; d <= m_; ++d) {
+            const ld half = std::sin(kPi * d / m_);
+            half2[d] = half * half;
+        }
+        for (int k = 0; k < n_; ++k)
+            for (int l = 0; l < n_; ++l) {
+                const ld rk = radius[k], rl = radius[l];
+                for (int d = 0; d <= m_ / 2; ++d)
+                    distance[d] = std::sqrt((rk - rl) * (rk - rl) + 4 * rk * rl * half2[d]);
+                const ld length = 2 * Apothem(l) * tau_;
+                ld* row = &table_[(std::size_t(k) * n_ + l) * m_];
+                for (int d = 0; 2 * d < m_; ++d) {
+                    if (k == l && d == 0)
+                        continue; // the corner is an end of the side
+                    const ld r = distance[d] + distance[d + 1];
+                    row[d] = row[m_ - 1 - d] = std::log((r + length) / (r - length));
+                }
+            }
+    }
+
+    // The potential of vertex x from segment b; 0 at b's own ends, where no
+    // term takes it.
+    ld Potential(int x, int b) const {
+        if (x == b || x == b + 1)
+            return 0;
+        if (corner_[x] >= 0 && side_[b] >= 0) {
+            int d = side_[b] - corner_[x];
+            if (d < 0)
+                d += m_;
+            return table_[(std::size_t(turn_[x]) * n_ + turn_[b]) * m_ + d];
+        }
+        const ld r = Distance(v_[x], v_[b]) + Distance(v_[x], v_[b + 1]);
+        return std::log((r + length_[b]) / (r - length_[b]));
+    }
+
+    ld AnglePairs() {
+        if (m_ == 4)
+            return 0; // a square's sides are parallel or perpendicular
+        FillCornerTable();
+        Classify();
+        // The offsets r = (b - a) mod m of sides at an angle: neither
+        // parallel nor perpendicular.
+        std::vector<int> atAngle;
+        for (int r = 1; r < m_; ++r)
+            if (2 * r != m_ && 4 * r != m_ && 4 * r != 3 * m_)
+                atAngle.push_back(r);
+        const int count = segments_;
+        length_.resize(count);
+        for (int a = 0; a < count; ++a)
+            length_[a] = Distance(v_[a], v_[a + 1]);
+        // Side i runs along (-sin, cos) of its normal pi + 2pi i/m; two
+        // sides r apart meet at the angle 2pi r/m.
+        std::vector<Point> unit(m_);
+        std::vector<ld> cosine(m_), inverseSine(m_);
+        for (int i = 0; i < m_; ++i) {
+            const ld normal = kPi + 2 * kPi * i / m_, turn = 2 * kPi * i / m_;
+            unit[i] = {-std::sin(normal), std::cos(normal)};
+            cosine[i] = std::cos(turn);
+            inverseSine[i] = 1 / std::sin(turn); // used where the sine is not 0
+        }
+        // start[b] and end[b]: the potentials of a's ends from b, kept from
+        // one a to the next (a's end is the next segment's start);
+        // column[x]: the potentials of the vertices x from a.
+        std::vector<ld> start(count), end(count), column(count + 1);
+        for (int b = 1; b < count; ++b)
+            end[b] = Potential(0, b);
+        ld sum = 0;
+        for (int a = 0; a < count; ++a) {
+            std::swap(start, end);
+            for (int b = a + 1; b < count; ++b)
+                end[b] = Potential(a + 1, b);
+            for (int x = a + 2; x <= count; ++x)
+                column[x] = Potential(x, a);
+            const Point u = unit[a % m_];
+            for (int r : atAngle)
+                for (int b = a + r; b < count; b += m_) {
+                    const Point w = unit[b % m_];
+                    const Point between{v_[b].x - v_[a].x, v_[b].y - v_[a].y};
+                    // The lines meet at O = a0 + sigma0 u = b0 + tau0 w.
+                    const ld sigma0 = Cross(between, w) * inverseSine[r],
+                             tau0 = Cross(between, u) * inverseSine[r];
+                    ld s0 = -sigma0, s1 = length_[a] - sigma0, t0 = -tau0, t1 = length_[b] - tau0;
+                    if (b == a + 1)
+                        s1 = t0 = 0; // they meet at O
+                    const ld integral = s1 * end[b] - s0 * start[b] + t1 * column[b + 1] -
+                                        (t0 == 0 ? 0 : t0 * column[b]);
+                    sum += cosine[r] * integral;
+                }
+        }
+        return kMu0Over4Pi * sum;
+    }
+
+    const int m_, n_;
+    const ld p_, first_, tau_, jog_, width_;
+    const std::vector<Point>& v_;
+    const int segments_;
+    std::vector<GmdLog> sameSide_, opposite_;
+    std::vector<ld> table_, length_;
+    std::vector<int> turn_, corner_, side_;
+};
+
+} // namespace
 
 long double Greenhouse(const Spiral& s) {
     if (!WholeTurns(s))
@@ -343,45 +645,10 @@ long double Greenhouse(const Spiral& s) {
     const std::vector<Point> v = Vertices(s);
     if (v.empty())
         return kNaN;
-    const int segments = int(v.size()) - 1;
-    std::vector<ld> length(segments);
     ld self = 0;
-    for (int a = 0; a < segments; ++a) {
-        length[a] = Distance(v[a], v[a + 1]);
-        self += SegmentSelf(length[a], s.width, s.thickness);
-    }
-    // Parallel segments lie on the same side of turns k and l, at |k - l|
-    // pitches, or on opposite sides, at h_k + h_l: their GMDs (squared, and
-    // their logarithms) for each distance.
-    const ld first = ld(s.outer) / 2 - ld(s.width) / 2;
-    struct Gmd {
-        ld g2, lnG;
-    };
-    auto gmd = [&](ld d) {
-        const ld lnG = std::log(d) + StripGmdLog(d, s.width);
-        return Gmd{std::exp(2 * lnG), lnG};
-    };
-    std::vector<Gmd> sameSide(n), opposite(2 * n - 1);
-    for (int k = 1; k < n; ++k)
-        sameSide[k] = gmd(k * p);
-    for (int k = 0; k < 2 * n - 1; ++k)
-        opposite[k] = gmd(2 * first - k * p);
-    // Segment a lies on side a mod m of turn a / m; the angle between two
-    // segments' currents is (b - a) 2pi/m.
-    ld mutual = 0;
-    for (int a = 0; a < segments; ++a)
-        for (int b = a + 1; b < segments; ++b) {
-            const int turn = (b - a) % m;
-            if (4 * turn == m || 4 * turn == 3 * m)
-                continue; // perpendicular
-            if (turn == 0)
-                mutual += ParallelMutual(v[a], v[a + 1], v[b], v[b + 1], sameSide[(b - a) / m]);
-            else if (2 * turn == m)
-                mutual += ParallelMutual(v[a], v[a + 1], v[b], v[b + 1], opposite[a / m + b / m]);
-            else
-                mutual += FilamentMutual(v[a], v[a + 1], v[b], v[b + 1]);
-        }
-    return self + 2 * mutual;
+    for (std::size_t a = 0; a + 1 < v.size(); ++a)
+        self += SegmentSelf(Distance(v[a], v[a + 1]), s.width, s.thickness);
+    return self + 2 * PolygonSum(s, v).Mutual();
 }
 
 // ---- the page ---------------------------------------------------------------

@@ -243,6 +243,64 @@ TEST(Pcb, GreenhouseMeetsTheHighPrecisionValues) {
     }
 }
 
+// The model summed pair by pair, every segment with every later one, as
+// the engine once computed it: the reference for the grouped sum.
+ld PairwiseGreenhouse(const Spiral& s) {
+    const auto v = calc::pcb::Vertices(s);
+    const int m = calc::pcb::Sides(s.shape);
+    const ld p = ld(s.width) + s.spacing, first = ld(s.outer) / 2 - ld(s.width) / 2;
+    auto gmd = [&](ld d) { return d * std::exp(calc::pcb::StripGmdLog(d, s.width)); };
+    const int segments = int(v.size()) - 1;
+    ld self = 0, mutual = 0;
+    for (int a = 0; a < segments; ++a) {
+        self += calc::pcb::SegmentSelf(std::hypot(v[a + 1].x - v[a].x, v[a + 1].y - v[a].y),
+                                       s.width, s.thickness);
+        for (int b = a + 1; b < segments; ++b) {
+            const int turn = (b - a) % m;
+            if (4 * turn == m || 4 * turn == 3 * m)
+                continue;
+            if (turn == 0)
+                mutual +=
+                    calc::pcb::ParallelMutual(v[a], v[a + 1], v[b], v[b + 1], gmd((b - a) / m * p));
+            else if (2 * turn == m)
+                mutual += calc::pcb::ParallelMutual(v[a], v[a + 1], v[b], v[b + 1],
+                                                    gmd(2 * first - (a / m + b / m) * p));
+            else
+                mutual += calc::pcb::FilamentMutual(v[a], v[a + 1], v[b], v[b + 1]);
+        }
+    }
+    return self + 2 * mutual;
+}
+
+TEST(Pcb, GreenhouseIsThePairwiseSum) {
+    // Every shape, from one turn (no pair of turns) to many, a fine trace
+    // and a coarse one, a small hole and a large one.
+    struct Case {
+        double outer, width, spacing;
+    };
+    const Case cases[] = {{0.020, 0.0005, 0.0005},
+                          {0.060, 0.0002, 0.0002},
+                          {0.010, 0.0003, 0.0001},
+                          {0.100, 0.002, 0.0005}};
+    for (Shape shape : {Shape::Square, Shape::Hexagonal, Shape::Octagonal})
+        for (const Case& c : cases)
+            for (int turns : {1, 2, 3, 7, 20, 50}) {
+                const Spiral s{shape, double(turns), c.outer, c.width, c.spacing, 0.000035};
+                if (calc::pcb::Vertices(s).empty())
+                    continue; // no trace: both are NaN (GreenhouseHasNoModel...)
+                const ld expected = PairwiseGreenhouse(s);
+                EXPECT_LT(Relative(calc::pcb::Greenhouse(s), expected), 1e-12)
+                    << calc::pcb::Sides(shape) << " sides, " << c.outer << " across, " << c.width
+                    << " wide, " << turns << " turns";
+            }
+    // At the model's limit of turns, where the tables are largest.
+    for (Shape shape : {Shape::Square, Shape::Octagonal}) {
+        const Spiral s{shape, double(calc::pcb::kMaxModelTurns), 0.5, 0.0005, 0.0005, 0.000035};
+        EXPECT_LT(Relative(calc::pcb::Greenhouse(s), PairwiseGreenhouse(s)), 1e-12)
+            << calc::pcb::Sides(shape) << " sides";
+    }
+}
+
 TEST(Pcb, GreenhouseIsFiniteAndGrowsWithTheTurnsOverTheShapesPeopleUse) {
     // Neighbouring segments meet at a corner, where rounding must not leave
     // a logarithm of 0: every shape of a grid, one turn to twenty.
