@@ -1,5 +1,6 @@
 #include "calculations.h"
 
+#include "copper.h"
 #include "fpu.h"
 #include "numbers.h"
 #include "pages.h"
@@ -21,7 +22,7 @@ using ld = long double;
 using fpu::Store;
 
 constexpr ld kPi = 3.141592653589793238462643383279502884L;
-constexpr ld kCopper = 1.7e-8L; // resistivity, ohm metre
+constexpr ld kCopper = kCopperResistivity;
 // Brooks coil: a little above 10^7.
 constexpr ld kBrooksK = 10000000.17058161277327599L;
 

@@ -1,0 +1,129 @@
+#include "toroid.h"
+
+#include "reference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace calc::toroid {
+
+namespace {
+
+using ld = long double;
+constexpr ld kPi = 3.141592653589793238462643383279502884L;
+constexpr ld kNaN = std::numeric_limits<ld>::quiet_NaN();
+using reference::kMu0;
+
+bool Positive(ld v) {
+    return std::isfinite(v) && v > 0;
+}
+
+bool IsRing(const Ring& ring) {
+    if (!Positive(ring.outer) || !Positive(ring.inner) || !(ring.inner < ring.outer))
+        return false;
+    return ring.section == Section::Round || Positive(ring.height);
+}
+
+// (x - 1)/(x + 1) for x = D/d: for a round section it is a/R.
+ld Eccentricity(ld ratio) {
+    return (ratio - 1) / (ratio + 1);
+}
+
+} // namespace
+
+ld PerTurnSquared(const Ring& ring, ld mu) {
+    if (!IsRing(ring) || !(mu >= 1) || !std::isfinite(mu))
+        return kNaN;
+    if (ring.section == Section::Rectangular)
+        return kMu0 * mu * ring.height * std::log(ring.outer / ring.inner) / (2 * kPi);
+    // R - sqrt(R^2 - a^2) = a^2 / (R + sqrt(R^2 - a^2)), without the
+    // cancellation of a thin ring; R^2 - a^2 = D d / 4 exactly.
+    const ld R = (ring.outer + ring.inner) / 4, a = (ring.outer - ring.inner) / 4;
+    return kMu0 * mu * (a * a / (R + std::sqrt(ring.outer * ring.inner) / 2));
+}
+
+ld TurnsFor(ld inductance, ld perTurn) {
+    if (!Positive(inductance) || !Positive(perTurn))
+        return kNaN;
+    return std::sqrt(inductance / perTurn);
+}
+
+ld TurnPath(const Ring& ring, ld offset) {
+    if (!IsRing(ring) || !(offset >= 0))
+        return kNaN;
+    const ld width = (ring.outer - ring.inner) / 2;
+    if (ring.section == Section::Rectangular)
+        return 2 * (width + ring.height) + 2 * kPi * offset;
+    return 2 * kPi * (width / 2 + offset);
+}
+
+Layers InnerLayers(ld inner, ld insulatedWire, ld turns) {
+    Layers out{0, 0, false};
+    if (!Positive(inner) || !Positive(insulatedWire) || !Positive(turns))
+        return out;
+    const ld u = inner / insulatedWire; // the hole in wire diameters
+    const ld needed = std::ceil(turns);
+    auto capacity = [u](ld k) { return std::floor(kPi * (u - (2 * k - 1))); };
+    out.firstLayer = std::max(capacity(1), ld(0));
+    // Layer by layer while it is cheap; a hole of more than 65536 layers is
+    // finished by the continuous count, each floor taken as its mean loss
+    // of 1/2: layers k0 + 1 .. k hold pi (u k' ...) summed in closed form.
+    constexpr int kExactLayers = 65536;
+    ld placed = 0;
+    for (int k = 1; k <= kExactLayers; ++k) {
+        const ld c = capacity(k);
+        if (!(c >= 1)) {
+            out.layers = k - 1;
+            return out; // the hole is full
+        }
+        placed += c;
+        if (placed >= needed) {
+            out.layers = k;
+            out.fits = true;
+            return out;
+        }
+    }
+    // Layers k0 + 1 .. k0 + m hold about sum (pi (u - 2k + 1) - 1/2)
+    // = m (pi (u - 2 k0 - m) - 1/2); the fewest m that hold the rest.
+    const ld k0 = kExactLayers, rest = needed - placed;
+    const ld b = kPi * (u - 2 * k0) - 0.5L; // m (b - pi m) >= rest
+    const ld disc = b * b - 4 * kPi * rest;
+    const ld last = std::floor((u + 1 - 1 / kPi) / 2); // the innermost layer that holds a turn
+    if (!(disc >= 0)) {
+        out.layers = last;
+        return out;
+    }
+    const ld m = std::ceil((b - std::sqrt(disc)) / (2 * kPi));
+    out.layers = k0 + m;
+    out.fits = out.layers <= last;
+    if (!out.fits)
+        out.layers = last;
+    return out;
+}
+
+ld MeanPathDeviation(Section section, ld ratio) {
+    if (!(ratio > 1) || !std::isfinite(ratio))
+        return kNaN;
+    const ld t = Eccentricity(ratio), t2 = t * t;
+    if (section == Section::Round)
+        return -t2 / (2 * (1 + std::sqrt(1 - t2))); // (sqrt(1 - t^2) - 1) / 2
+    // 2 (x - 1) / ((x + 1) ln x) = t / atanh t; atanh(t)/t - 1 by its series
+    // where it would cancel.
+    ld excess;
+    if (t < 0.5L) {
+        excess = 0;
+        ld power = t2;
+        for (int n = 3; n < 200; n += 2, power *= t2) {
+            const ld term = power / n;
+            excess += term;
+            if (term < excess * 1e-21L)
+                break;
+        }
+    } else {
+        excess = std::atanh(t) / t - 1;
+    }
+    return -excess / (1 + excess);
+}
+
+} // namespace calc::toroid
