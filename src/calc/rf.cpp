@@ -74,9 +74,10 @@ constexpr ld kBernoulliOverFactorial[] = {1.0L / 6 / 2,        -1.0L / 30 / 24,
 // with a_n = Coefficient((n + shift) / 2), by Euler-Maclaurin (x >= 32).
 ld PowerTail(ld x, int first, int shift) {
     ld total = 0;
-    for (int n = first; n < first + 40; n += 2) {
+    const ld inverse2 = 1 / (x * x);
+    ld xn = std::pow(x, -ld(first));
+    for (int n = first; n < first + 40; n += 2, xn *= inverse2) {
         const ld a = Coefficient((n + shift) / 2);
-        const ld xn = std::pow(x, -ld(n));
         ld sum = x * xn / (n - 1) + xn / 2;
         // - B_2i / (2i)! times the (2i - 1)th derivative of t^-n, which is
         // -(n)(n + 1)...(n + 2i - 2) t^(-n - 2i + 1).
