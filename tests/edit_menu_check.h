@@ -82,20 +82,21 @@ inline void KeysDoWhatTheItemsDo(QLineEdit& edit) {
     }
 }
 
-// A right click opens NumericEditMenu's menu.
-inline void RightClickShowsTheMenu(QLineEdit& edit) {
+// A right click opens NumericEditMenu's menu, followed by the items of
+// `extra` (their texts; "" for a separator).
+inline void RightClickShowsTheMenu(QLineEdit& edit, const QStringList& extra = {}) {
     const std::unique_ptr<QMenu> expected(tarvelo::NumericEditMenu(edit));
     QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(&edit, &click);
     QMenu* shown = nullptr;
     QTRY_VERIFY((shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
-    QCOMPARE(ShownKeys(*shown), ShownKeys(*expected));
     QStringList texts, expectedTexts;
     for (const QAction* a : shown->actions())
         texts << a->text();
     for (const QAction* a : expected->actions())
         expectedTexts << a->text();
-    QCOMPARE(texts, expectedTexts);
+    QCOMPARE(texts, expectedTexts + extra);
+    QCOMPARE(ShownKeys(*shown).mid(0, ShownKeys(*expected).size()), ShownKeys(*expected));
     shown->close();
 }
 

@@ -1,9 +1,9 @@
 // The toroid's and the radio-frequency coil's calculations at 100 turns
 // (the goal: each model below 1 ms), beside the current sheet of the
 // single-layer page's reference model as the yardstick of the same run.
+#include "pages/rf.h"
+#include "pages/toroid.h"
 #include "reference.h"
-#include "rf.h"
-#include "toroid.h"
 
 #include <benchmark/benchmark.h>
 

@@ -44,7 +44,7 @@ void BM_Tooltip(benchmark::State& state, const calc::PageInfo& page) {
 // Every page of the catalogue that has a reference model.
 const bool kTooltipsRegistered = [] {
     for (const calc::PageInfo& page : calc::Pages())
-        if (page.reference.coil)
+        if (calc::HasModel(page))
             benchmark::RegisterBenchmark(
                 ("BM_Tooltip/" + std::string(page.id)).c_str(),
                 [&page](benchmark::State& state) { BM_Tooltip(state, page); })

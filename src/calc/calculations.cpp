@@ -26,8 +26,8 @@ constexpr ld kCopper = kCopperResistivity;
 // Brooks coil: a little above 10^7.
 constexpr ld kBrooksK = 10000000.17058161277327599L;
 
-// One field of a page reader: the edit's text, parsed and scaled, kept as a
-// double and required to be greater than 0.
+} // namespace
+
 bool ReadField(CoilPage& page, std::string_view edit, ld factor, double& field) {
     const std::string text = page.editText(edit);
     if (text.empty())
@@ -44,6 +44,8 @@ bool ReadField(CoilPage& page, std::string_view edit, ld factor, double& field) 
         return false;
     }
 }
+
+namespace {
 
 struct Field {
     std::string_view edit;
@@ -65,9 +67,8 @@ const PageInfo& Catalogue(std::string_view id) {
     return *info;
 }
 
-// Writes the page's result labels in the catalogue's order, one value each:
-// the label's prefix, the number and its suffix, and beside the caption the
-// number it shows; a value not computed (or not finite) shows the prefix alone.
+} // namespace
+
 void ShowResults(CoilPage& page, const PageInfo& info,
                  std::initializer_list<std::optional<ld>> values) {
     if (values.size() != info.results.size())
@@ -92,8 +93,6 @@ void ShowResults(CoilPage& page, const PageInfo& info,
         ++label;
     }
 }
-
-} // namespace
 
 int GetStep(CoilPage& page, TCoilRec& rec) {
     const char separator = page.decimalSeparator();

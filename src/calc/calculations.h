@@ -1,4 +1,5 @@
-// The four page calculations and their input readers.
+// The seed's four page calculations, their input readers, and the two steps
+// every page's calculation shares: reading a field, writing the labels.
 //
 // Each calculation reads its page through CoilPage, fills a TCoilRec of its
 // own, and writes its result labels, or nothing when an input is rejected.
@@ -9,11 +10,28 @@
 #include "coil_rec.h"
 #include "fpu.h"
 
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace calc {
 
 extern const char* const kDensityMessage; // "Плотность намотки не может быть менее 1"
+
+struct PageInfo;
+
+// One field of a page reader: the edit's text, parsed and multiplied by
+// `factor`, kept as a double in `field`; false unless it is a number greater
+// than 0.
+bool ReadField(CoilPage& page, std::string_view edit, long double factor, double& field);
+
+// Writes the page's result labels in the catalogue's order, one value each:
+// the label's prefix, the number and its suffix, and beside the caption the
+// number it shows; a value not computed (or not finite) shows the prefix
+// alone. Throws std::logic_error unless there is one value per label.
+void ShowResults(CoilPage& page, const PageInfo& info,
+                 std::initializer_list<std::optional<long double>> values);
 
 int GetStep(CoilPage& page, TCoilRec& rec);
 

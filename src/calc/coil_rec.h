@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace calc {
 
 // The coil quantities that one run of a calculation fills and works on.
@@ -21,6 +23,10 @@ struct TCoilRec {
     double Ti = 0;    // winding thickness
     double Iso = 0;   // insulation thickness
     double Plotn = 0; // winding density factor
+    // The values of a page with a record of its own kind (every page laid
+    // out from its entry): the page's own file names the positions, e.g.
+    // `enum { kOuter, kInner, ... }`, so a new page grows no shared member.
+    std::array<double, 16> Own{};
 };
 
 } // namespace calc

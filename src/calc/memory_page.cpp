@@ -53,7 +53,15 @@ private:
 // The edits and labels of the catalogue in its order, with their start
 // texts and captions.
 struct Layout {
+    // A radio button of a page's choice: the edit that holds the choice (its
+    // option id as text) and the option it stands for.
+    struct Radio {
+        std::string name;
+        std::size_t edit;
+        std::string_view option;
+    };
     std::vector<std::string_view> edits, startTexts;
+    std::vector<Radio> radios;
     std::vector<std::string_view> labels, startCaptions;
     NameIndex editIndex, labelIndex;
     std::size_t attenuationEdit = MemoryPage::npos;
@@ -61,6 +69,13 @@ struct Layout {
     Layout() {
         for (const PageInfo& page : Pages()) {
             for (const FieldInfo& f : page.fields) {
+                edits.push_back(f.name);
+                startTexts.push_back(f.startText);
+            }
+            for (const ChoiceInfo& c : page.choices) {
+                const FieldInfo f = ChoiceField(c);
+                for (const OptionInfo& o : c.options)
+                    radios.push_back({RadioName(c, o), edits.size(), o.id});
                 edits.push_back(f.name);
                 startTexts.push_back(f.startText);
             }
@@ -179,6 +194,9 @@ bool MemoryPage::isChecked(std::string_view radioButton) const {
         return m_attenuation;
     if (radioButton == "DiamRadioButton")
         return !m_attenuation;
+    for (const Layout::Radio& r : TheLayout().radios)
+        if (r.name == radioButton)
+            return m_edits[r.edit].text == r.option;
     return false;
 }
 
@@ -223,6 +241,11 @@ std::optional<long double> MemoryPage::value(std::string_view label) const {
 }
 
 void MemoryPage::setChecked(std::string_view radioButton) {
+    for (const Layout::Radio& r : TheLayout().radios)
+        if (r.name == radioButton) {
+            setEditTextAt(r.edit, r.option);
+            return;
+        }
     m_attenuation = radioButton == "AttRadioButton";
 }
 

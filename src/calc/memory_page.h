@@ -52,7 +52,10 @@ public:
     // Whether the label shows a number, beyond the double range or not: false
     // for a label not written since the start, or written with its prefix alone.
     bool showsNumber(std::string_view label) const;
-    void setChecked(std::string_view radioButton); // checks it, clears the other of the group
+    // Checks it, clears the others of its group: the former page's two mode
+    // buttons, or an option of a page's choice (whose edit then holds the
+    // option's id).
+    void setChecked(std::string_view radioButton);
     void setSeparator(char separator) { m_separator = separator; }
 
     // Positions in the catalogue's order: the edits of every page, then the

@@ -1,8 +1,13 @@
 #include "pages.h"
 
 #include "calculations.h"
+#include "coil_page.h"
+#include "numbers.h"
+#include "reference.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <utility>
 
 namespace calc {
 
@@ -19,8 +24,8 @@ bool Positive(double v) {
 std::optional<ModelCoil> BrooksCoil(const TCoilRec& rec) {
     if (!Positive(rec.A) || !Positive(rec.Wit))
         return std::nullopt;
-    return ModelCoil{
-        ModelCoil::Kind::MultiLayer, 2 * ld(rec.A), rec.A, rec.A, rec.Wit, ld(rec.L) * 1e6L, true};
+    return ModelCoil{&reference::WindingHenry, 2 * ld(rec.A), rec.A, rec.A, rec.Wit,
+                     ld(rec.L) * 1e6L,         true};
 }
 
 // Brooks' section for another count of the same wire: d^2 in proportion to
@@ -29,7 +34,7 @@ std::optional<ModelCoil> BrooksWound(const TCoilRec& rec, ld turns) {
     if (!Positive(rec.A) || !Positive(rec.Wit) || !(turns > 0))
         return std::nullopt;
     const ld d = std::sqrt(ld(rec.A) * rec.A / rec.Wit * turns);
-    return ModelCoil{ModelCoil::Kind::MultiLayer, 2 * d, d, d, turns, ld(rec.L) * 1e6L};
+    return ModelCoil{&reference::WindingHenry, 2 * d, d, d, turns, ld(rec.L) * 1e6L};
 }
 
 // The winding the turns were found for; the figure is the required
@@ -37,8 +42,8 @@ std::optional<ModelCoil> BrooksWound(const TCoilRec& rec, ld turns) {
 std::optional<ModelCoil> FoundWinding(const TCoilRec& rec) {
     if (!Positive(rec.D2) || !Positive(rec.A) || !Positive(rec.Ti) || !Positive(rec.Wit))
         return std::nullopt;
-    return ModelCoil{
-        ModelCoil::Kind::MultiLayer, rec.D2, rec.A, rec.Ti, rec.Wit, ld(rec.L) * 1e6L, true};
+    return ModelCoil{&reference::WindingHenry, rec.D2, rec.A, rec.Ti, rec.Wit,
+                     ld(rec.L) * 1e6L,         true};
 }
 
 // The winding the turns search builds for another count: the same former and
@@ -52,15 +57,14 @@ std::optional<ModelCoil> SearchWound(const TCoilRec& rec, ld turns) {
         return std::nullopt;
     const double layers = double(turns / perLayer);
     const double thickness = double(ld(layers) * rec.Step);
-    return ModelCoil{
-        ModelCoil::Kind::MultiLayer, rec.D2, rec.A, thickness, turns, ld(rec.L) * 1e6L};
+    return ModelCoil{&reference::WindingHenry, rec.D2, rec.A, thickness, turns, ld(rec.L) * 1e6L};
 }
 
 // The given winding; the figure is the inductance computed, in microhenry.
 std::optional<ModelCoil> GivenWinding(const TCoilRec& rec) {
     if (!Positive(rec.D2) || !Positive(rec.A) || !Positive(rec.Ti) || !Positive(rec.Wit))
         return std::nullopt;
-    return ModelCoil{ModelCoil::Kind::MultiLayer, rec.D2, rec.A, rec.Ti, rec.Wit, rec.L};
+    return ModelCoil{&reference::WindingHenry, rec.D2, rec.A, rec.Ti, rec.Wit, rec.L};
 }
 
 // The single-layer coil; the figure in microhenry, 0 when no formula covers
@@ -68,13 +72,15 @@ std::optional<ModelCoil> GivenWinding(const TCoilRec& rec) {
 std::optional<ModelCoil> CurrentSheet(const TCoilRec& rec) {
     if (!Positive(rec.D2) || !Positive(rec.A) || !Positive(rec.Wit))
         return std::nullopt;
-    return ModelCoil{ModelCoil::Kind::SingleLayer, rec.D2, rec.A, 0, rec.Wit, rec.L};
+    return ModelCoil{&reference::SheetHenry, rec.D2, rec.A, 0, rec.Wit, rec.L};
 }
 
 } // namespace
 
-const std::vector<PageInfo>& Pages() {
-    static const std::vector<PageInfo> pages = {
+namespace {
+
+std::vector<PageInfo> MakePages() {
+    return {
         {"former",
          "Каркас",
          {{"LInEdit", "Требуемая индуктивность, [мкГн]", "5100"},
@@ -141,7 +147,31 @@ const std::vector<PageInfo>& Pages() {
          {"12 turns, 8 mm across and 15,5 mm long, typed with a decimal comma",
           "single --separator , OdnVitEdit=12 OdnDiamEdit=8 OdnLengthEdit=15,5"}},
     };
-    return pages;
+}
+
+struct Store {
+    std::vector<PageInfo> pages = MakePages();
+    bool read = false;
+};
+
+Store& TheStore() {
+    static Store store;
+    return store;
+}
+
+} // namespace
+
+const std::vector<PageInfo>& Pages() {
+    Store& store = TheStore();
+    store.read = true;
+    return store.pages;
+}
+
+void testing::AddPage(PageInfo page) {
+    Store& store = TheStore();
+    if (store.read)
+        throw std::logic_error("a page added after the catalogue was first read");
+    store.pages.push_back(std::move(page));
 }
 
 const std::vector<FieldInfo>& WindingFields() {
@@ -161,6 +191,8 @@ const PageInfo* FindPage(std::string_view id) {
 
 std::vector<FieldInfo> InputFields(const PageInfo& page) {
     std::vector<FieldInfo> fields = page.fields;
+    for (const ChoiceInfo& c : page.choices)
+        fields.push_back(ChoiceField(c));
     if (page.readsWinding)
         fields.insert(fields.end(), WindingFields().begin(), WindingFields().end());
     return fields;
@@ -170,6 +202,88 @@ std::vector<std::string_view> TooltipWidgets(const PageInfo& page) {
     std::vector<std::string_view> widgets{page.resultGroup};
     widgets.insert(widgets.end(), page.figures.begin(), page.figures.end());
     return widgets;
+}
+
+namespace {
+
+std::string Capitalised(std::string_view id) {
+    std::string out(id);
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z')
+        out[0] = char(out[0] - 'a' + 'A');
+    return out;
+}
+
+} // namespace
+
+std::string ComponentName(std::string_view id, Part part) {
+    static const char* const suffixes[] = {"TabSheet", "PageControl", "Image", "InGroupBox",
+                                           "OutGroupBox"};
+    return Capitalised(id) + suffixes[int(part)];
+}
+
+std::string CaptionName(std::string_view fieldOrChoice) {
+    return std::string(fieldOrChoice) + "Caption";
+}
+
+std::string RadioName(const ChoiceInfo& choice, const OptionInfo& option) {
+    return std::string(choice.name) + Capitalised(option.id) + "Radio";
+}
+
+std::size_t ChosenOption(const CoilPage& page, const ChoiceInfo& choice) {
+    for (std::size_t i = 0; i < choice.options.size(); ++i)
+        if (page.isChecked(RadioName(choice, choice.options[i])))
+            return i;
+    return kNoOption;
+}
+
+const ChoiceInfo* FindChoice(const PageInfo& page, std::string_view name) {
+    for (const ChoiceInfo& c : page.choices)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+
+FieldInfo ChoiceField(const ChoiceInfo& choice) {
+    // The caption of a choice of fields is theirs: "μ / AL".
+    std::string_view caption = choice.caption;
+    if (caption.empty() && !choice.options.empty())
+        caption = choice.options.front().caption;
+    return {choice.name, caption, choice.options.empty() ? "" : choice.options.front().id};
+}
+
+std::vector<const CrossCheck*> FailedChecks(const PageInfo& page, const CoilPage& values) {
+    std::vector<const CrossCheck*> failed;
+    const char separator = values.decimalSeparator();
+    const auto number = [&](std::string_view field) -> std::optional<long double> {
+        try {
+            const std::string text = values.editText(field);
+            if (text.empty())
+                return std::nullopt;
+            return ParseNumber(text, separator);
+        } catch (const ConversionError&) {
+            return std::nullopt;
+        }
+    };
+    for (const CrossCheck& check : page.checks) {
+        const std::optional<long double> greater = number(check.greater);
+        const std::optional<long double> smaller = number(check.smaller);
+        if (greater && smaller && !(*greater > *smaller))
+            failed.push_back(&check);
+    }
+    return failed;
+}
+
+bool ChecksHold(CoilPage& page, const PageInfo& info) {
+    const std::vector<const CrossCheck*> failed = FailedChecks(info, page);
+    if (failed.empty())
+        return true;
+    bool first = true;
+    for (const LabelInfo& label : info.results) {
+        page.setResult(label.name, std::string(first ? failed.front()->message : label.prefix),
+                       std::nullopt);
+        first = false;
+    }
+    return false;
 }
 
 } // namespace calc

@@ -334,24 +334,47 @@ ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns, int resolutio
     return kMu0 * turns * turns * scale * hat;
 }
 
-long double Microhenry(const ModelCoil& coil) {
-    return (coil.kind == ModelCoil::Kind::SingleLayer
-                ? SingleLayer(coil.diameter, coil.length, coil.turns)
-                : MultiLayer(coil.diameter, coil.length, coil.thickness, coil.turns)) *
-           1e6L;
+long double SheetHenry(const ModelCoil& coil) {
+    return SingleLayer(coil.diameter, coil.length, coil.turns);
 }
+
+long double WindingHenry(const ModelCoil& coil) {
+    return MultiLayer(coil.diameter, coil.length, coil.thickness, coil.turns);
+}
+
+long double Microhenry(const ModelCoil& coil) {
+    return coil.henry(coil) * 1e6L;
+}
+
+namespace {
+
+// The model's value of a kept record by the page's own model, or by the
+// model its coil names.
+std::optional<ModelValue> ModelOf(const ReferenceMapping& mapping, const TCoilRec& rec) {
+    if (mapping.model)
+        return mapping.model(rec);
+    if (!mapping.coil)
+        return std::nullopt;
+    const std::optional<ModelCoil> coil = mapping.coil(rec);
+    if (!coil)
+        return std::nullopt;
+    return ModelValue{Microhenry(*coil), coil->formulaMicrohenry, coil->figureIsRequired};
+}
+
+} // namespace
 
 std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec) {
     const PageInfo* info = FindPage(page);
-    if (!info || !info->reference.coil)
+    if (!info)
         return std::nullopt;
-    const std::optional<ModelCoil> coil = info->reference.coil(rec);
-    if (!coil)
+    const std::optional<ModelValue> value = ModelOf(info->reference, rec);
+    if (!value)
         return std::nullopt;
     Comparison out{};
-    out.modelMicrohenry = Microhenry(*coil);
-    const ld claimed = coil->formulaMicrohenry;
-    out.figureIsRequired = coil->figureIsRequired;
+    out.modelMicrohenry = value->modelMicrohenry;
+    const ld claimed = value->formulaMicrohenry;
+    out.figureIsRequired = value->figureIsRequired;
+    out.accepts = info->reference.accepts;
     if (!std::isfinite(out.modelMicrohenry) || !(out.modelMicrohenry > 0))
         return std::nullopt;
     if (std::isfinite(claimed) && claimed > 0) {
@@ -404,6 +427,8 @@ std::string ComparisonText(const Comparison& comparison, char separator) {
     } else {
         text += " (формула значения не дала)";
     }
+    if (!comparison.accepts.empty())
+        text += "; модель: " + std::string(comparison.accepts);
     return WithSeparator(text, separator);
 }
 

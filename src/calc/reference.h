@@ -66,8 +66,16 @@ struct Comparison {
     // "Витки"), set beside the model's inductance of the coil it found,
     // rather than a formula's inductance of the coil it was given.
     bool figureIsRequired = false;
+    // Where the page's model is defined, as its entry says ("" for any coil
+    // the page accepts): the tooltip shows it.
+    std::string_view accepts = {};
 };
 std::optional<Comparison> Compare(std::string_view page, const TCoilRec& rec);
+
+// The two cylindrical models as ModelCoil::henry: a current sheet of the
+// coil's diameter, length and turns; a winding of rectangular section.
+long double SheetHenry(const calc::ModelCoil& coil);
+long double WindingHenry(const calc::ModelCoil& coil);
 
 // The model's inductance of a catalogue coil, microhenry.
 long double Microhenry(const calc::ModelCoil& coil);

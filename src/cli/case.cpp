@@ -83,6 +83,8 @@ bool IsFieldOf(const calc::PageInfo& page, std::string_view name) {
     for (const calc::FieldInfo& f : page.fields)
         if (f.name == name)
             return true;
+    if (calc::FindChoice(page, name))
+        return true;
     if (page.readsWinding)
         for (const calc::FieldInfo& f : calc::WindingFields())
             if (f.name == name)

@@ -2,6 +2,7 @@
 
 #include "numbers.h"
 #include "output.h"
+#include "page_solve.h"
 #include "reference.h"
 #include "solve.h"
 
@@ -35,18 +36,8 @@ bool TakeArgument(std::vector<std::string>& words, std::size_t& i, const std::st
     return true;
 }
 
-// The values a field can take: the winding density from 1, the insulation
-// from 0, every other field above 0; all up to the largest double.
-calc::SolveRange FieldRange(std::string_view field) {
-    if (field == "PlotnEdit")
-        return {1, DBL_MAX};
-    if (field == "IsoEdit")
-        return {0, DBL_MAX};
-    return {DBL_MIN, DBL_MAX};
-}
-
 std::string Text(double value, char separator) {
-    return calc::ChangeSeparator(NumberText(value), separator);
+    return calc::SolvedText(value, separator);
 }
 
 std::string Figure(ld value) {
@@ -120,9 +111,19 @@ std::string CheckSolve(const CaseRequest& request, bool reference, char separato
     for (const Sweep& s : request.sweeps)
         if (request.fields[s.field].first == solve.field)
             return "--solve " + solve.field + " cannot sweep the field it solves for";
+    if (calc::FindChoice(page, solve.field))
+        return "'" + solve.field + "' is a choice of " + pageName + ", not a number to solve for";
     if (solve.target == kReferenceTarget) {
         if (!reference)
             return std::string(kReferenceTarget) + " is a target only with --reference";
+        // What the model accepts is the catalogue's to say.
+        const calc::ReferenceMapping& model = page.reference;
+        if (!model.coil && !model.model)
+            return pageName + " has no reference model (" + std::string(model.noModel) + ")";
+        if (!model.wholeField.empty() && model.wholeField == solve.field)
+            return "the reference model of " + pageName + " takes " + solve.field +
+                   " in whole numbers only (" + std::string(model.accepts) +
+                   "): it has no value at which reference_uH is a given number";
     } else {
         bool label = false;
         for (const calc::LabelInfo& l : page.results)
@@ -150,34 +151,9 @@ std::string CheckSolve(const CaseRequest& request, bool reference, char separato
 void SolveCase(const calc::PageInfo& page, bool attenuation,
                const std::vector<std::pair<std::string, std::string>>& fields, char separator,
                bool reference, const SolveRequest& solve, Outcome& outcome) {
-    const bool model = solve.target == kReferenceTarget;
-    // One page for every trial, only the field's text changed: a trial whose
-    // run writes no labels, shows a message or fails has no value.
+    // One page for every trial, only the field's text changed.
     calc::MemoryPage trial(separator);
     SetUpPage(trial, attenuation, fields);
-    const calc::SolveFunction value = [&](double x) -> std::optional<ld> {
-        trial.setEditText(solve.field, Text(x, separator));
-        trial.messages.clear();
-        trial.labelsWritten.clear();
-        trial.keptRecord.reset();
-        try {
-            page.calculate(trial);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-        if (!trial.messages.empty() || trial.labelsWritten.empty())
-            return std::nullopt;
-        if (!model)
-            return trial.value(solve.target);
-        if (!trial.keptRecord || trial.keptPage != page.id)
-            return std::nullopt;
-        const auto c = calc::reference::Compare(page.id, *trial.keptRecord);
-        return c ? std::optional<ld>(c->modelMicrohenry) : std::nullopt;
-    };
-
-    // From the text given, or the start text, when it is a value the field
-    // can take; from 1 otherwise.
-    const calc::SolveRange range = FieldRange(solve.field);
     std::string startText;
     for (const calc::FieldInfo& f : calc::InputFields(page))
         if (f.name == solve.field)
@@ -185,20 +161,10 @@ void SolveCase(const calc::PageInfo& page, bool attenuation,
     for (const auto& [name, text] : fields)
         if (name == solve.field)
             startText = text;
-    double start = 1;
-    try {
-        const ld parsed = calc::ParseNumber(startText, separator);
-        if (parsed >= range.lo && parsed <= range.hi)
-            start = double(parsed);
-    } catch (const calc::ConversionError&) {
-    }
-
-    // A tenth of the 1e-9 the answer must meet; the shortest decimal only
-    // where a page run costs microseconds, not the model's milliseconds.
-    calc::SolveOptions options;
-    options.tolerance = 1e-10L;
-    options.shortest = !model;
-    const calc::SolveResult r = calc::Solve(value, solve.value, start, range, options);
+    const calc::PageSolve solved =
+        calc::SolvePageField(page, trial, solve.field, startText, solve.target, solve.value);
+    const calc::SolveResult& r = solved.result;
+    const double start = solved.start;
     if (r.end == calc::SolveEnd::Found) {
         RunCase(page, attenuation, WithField(fields, solve.field, Text(r.x, separator)), separator,
                 outcome, reference);

@@ -3,6 +3,8 @@
 #include "cp1251.h"
 #include "ini_file.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -58,8 +60,22 @@ void LoadControl(IniFile& ini, const Component& component) {
         auto* edit = widgetOf<QLineEdit>(component);
         // An edit whose text changes reports it itself, so its handler then
         // runs twice.
-        edit->setText(ini.ReadString(section, QStringLiteral("Text"), QStringLiteral("-1")));
+        edit->setText(ini.ReadString(section, QStringLiteral("Text"),
+                                     component.whenMissing.value_or(QStringLiteral("-1"))));
         runHandler(component, edit);
+        break;
+    }
+    case ComponentKind::RadioGroup: {
+        auto* group = widgetOf<QButtonGroup>(component);
+        // An index that names no button (a file edited by hand, an option
+        // since removed) checks the first.
+        QAbstractButton* button =
+            group->button(ini.ReadInteger(section, QStringLiteral("ItemIndex"), 0));
+        if (!button)
+            button = group->button(0);
+        if (button)
+            button->setChecked(true);
+        runHandler(component, group);
         break;
     }
     case ComponentKind::CheckBox: {
@@ -131,6 +147,10 @@ void SaveControl(IniFile& ini, const Component& component) {
         ini.WriteString(section, QStringLiteral("Caption"),
                         widgetOf<QGroupBox>(component)->title());
         break;
+    case ComponentKind::RadioGroup:
+        ini.WriteInteger(section, QStringLiteral("ItemIndex"),
+                         widgetOf<QButtonGroup>(component)->checkedId());
+        break;
     case ComponentKind::Other:
         break;
     }
@@ -150,7 +170,9 @@ std::optional<QString> SavedText(const Component& component) {
     return std::nullopt;
 }
 
-QString LossMessage(SavedForm& form) {
+} // namespace
+
+QString LossMessage(SavedForm& form, bool beforeSaving) {
     Cp1251Codec codec;
     QString fields;
     for (const Component& component : form.components()) {
@@ -159,18 +181,20 @@ QString LossMessage(SavedForm& form) {
         if (!text || (codec.decode(codec.encode(*text), &back) && back == *text))
             continue;
         constexpr int kShown = 40;
-        fields += QStringLiteral("\n") + component.name + QStringLiteral(": «") +
+        fields += QStringLiteral("\n") +
+                  (component.caption.isEmpty() ? component.name : component.caption) +
+                  QStringLiteral(": «") +
                   (text->size() > kShown ? text->left(kShown) + QStringLiteral("…") : *text) +
                   QStringLiteral("»");
     }
     if (fields.isEmpty())
         return {};
-    return QStringLiteral("Символы, которых нет в кодировке Windows-1251, записаны в файл "
-                          "настроек как «?». Поля:") +
+    return (beforeSaving ? QStringLiteral("Символы, которых нет в кодировке Windows-1251, будут "
+                                          "записаны в файл настроек как «?». Поля:")
+                         : QStringLiteral("Символы, которых нет в кодировке Windows-1251, записаны "
+                                          "в файл настроек как «?». Поля:")) +
            fields;
 }
-
-} // namespace
 
 void SaveControls(IniFile& ini, SavedForm& form,
                   const std::function<void(const QString&)>& showMessage) {

@@ -52,6 +52,12 @@ void SaveForm(SavedForm& form, bool withBounds,
               const std::function<void(const QString&)>& showMessage,
               const std::function<void(const QString&)>& warnLoss = {});
 
+// The message naming the fields whose texts hold characters Windows-1251
+// cannot (each by its caption, or its name where it has none) and what they
+// hold; empty when every text can be saved as it is. `beforeSaving` words it
+// for a save still to come.
+QString LossMessage(SavedForm& form, bool beforeSaving = false);
+
 // The steps of LoadForm and SaveForm, for one open settings file. A component
 // whose object is not of its kind raises an error.
 void LoadControls(IniFile& ini, SavedForm& form);

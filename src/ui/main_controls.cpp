@@ -257,6 +257,9 @@ void TMainForm::renderDrawings() {
         image->setPixmap(
             RenderDrawing(QString::fromUtf8(entry.extra), entry.geometry.size(), ratio));
     }
+    for (const auto& [image, resource] : m_generatedDrawings)
+        if (image->pixmap().isNull() || image->pixmap().devicePixelRatio() != ratio)
+            image->setPixmap(RenderDrawing(resource, image->size(), ratio));
 }
 
 // The controls in the order of the table, then what ties them together.
@@ -264,6 +267,7 @@ void TMainForm::buildControls() {
     buildClientArea();
     for (const ControlRow& entry : ControlTable())
         addControl(entry);
+    buildGeneratedPages();
     renderDrawings();
     nameEditsByCaptions();
     orderKeyboardFocus();
@@ -464,6 +468,9 @@ void TMainForm::orderKeyboardFocus() {
             for (const calc::FieldInfo& f : page.fields)
                 if (entry.kind == Kind::Radio && entry.extra && f.name == entry.extra)
                     order.push_back(widget(entry.name));
+        for (const calc::ChoiceInfo& c : page.choices)
+            for (const calc::OptionInfo& o : c.options)
+                order.push_back(widget(calc::RadioName(c, o)));
         for (std::size_t i = 1; i < order.size(); ++i)
             QWidget::setTabOrder(order[i - 1], order[i]);
     }

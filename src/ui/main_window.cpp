@@ -8,6 +8,7 @@
 #include "about.h"
 #include "desktop_open.h"
 #include "edit_behaviour.h"
+#include "page_actions.h"
 #include "param.h"
 #include "pictures.h"
 #include "qt_translations.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -106,6 +108,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setFont(font);
     buildControls();
     tarvelo::InstallReferenceTooltips(*this);
+    tarvelo::InstallPageActions(*this);
+    captionComponents();
     m_frame.placeAtStart();
     tarvelo::Guarded([this] { FormCreate(); });
 }
@@ -180,6 +184,19 @@ void TMainForm::DiamRadioButtonClick(QObject*) {
 }
 void TMainForm::AttRadioButtonClick(QObject*) {
     calc::AttRadioButtonClick(*this);
+}
+
+const calc::PageInfo* TMainForm::shownPage() const {
+    auto* tabs = static_cast<QTabWidget*>(widget("PageControl2"));
+    while (tabs) {
+        QWidget* sheet = tabs->currentWidget();
+        if (!sheet)
+            return nullptr;
+        if (const auto it = m_pageOf.find(sheet); it != m_pageOf.end())
+            return it->second;
+        tabs = sheet->findChild<QTabWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    return nullptr;
 }
 
 char32_t TMainForm::CheckKey(char32_t key) const {
@@ -400,13 +417,62 @@ void TMainForm::saveSettings() {
 void TMainForm::writeSettingsFile() {
     tarvelo::SaveForm(
         *this, true, [this](const QString& m) { showSettingsMessage(m); },
-        [this](const QString& m) { tarvelo::ShowMessageBox(this, m, QMessageBox::Warning); });
+        [this](const QString& m) {
+            // At closing the user has already agreed to it.
+            if (!m_lossConfirmed)
+                tarvelo::ShowMessageBox(this, m, QMessageBox::Warning);
+        });
+}
+
+// Closing would write characters Windows-1251 cannot hold as "?": the user
+// says whether to save so and close, or to go back to the window. Nothing is
+// written unless they choose to save.
+bool TMainForm::confirmLossAtClosing() {
+    const QString loss = tarvelo::LossMessage(*this, true);
+    if (loss.isEmpty())
+        return true;
+    QMessageBox box(QMessageBox::Warning, tarvelo::ApplicationTitle(), loss, QMessageBox::NoButton,
+                    this);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* save =
+        box.addButton(QStringLiteral("Сохранить и закрыть"), QMessageBox::AcceptRole);
+    QPushButton* back = box.addButton(QStringLiteral("Вернуться"), QMessageBox::RejectRole);
+    box.setDefaultButton(back);
+    box.setEscapeButton(back);
+    if (const auto& answer = tarvelo::ModalAnswers().messageBox)
+        answer(box);
+    else
+        box.exec();
+    return box.clickedButton() == save;
+}
+
+// Each saved component by the name the user knows: an edit by its caption
+// (the catalogue's), a group box as a group's title.
+void TMainForm::captionComponents() {
+    for (tarvelo::Component& c : m_components) {
+        if (c.kind == tarvelo::ComponentKind::GroupBox) {
+            c.caption = QStringLiteral("Заголовок группы");
+            continue;
+        }
+        if (c.kind != tarvelo::ComponentKind::Edit)
+            continue;
+        const std::string name = c.name.toStdString();
+        for (const calc::PageInfo& page : calc::Pages())
+            for (const calc::FieldInfo& f : calc::InputFields(page))
+                if (c.caption.isEmpty() && f.name == name)
+                    c.caption = QString::fromUtf8(f.caption.data(), qsizetype(f.caption.size()));
+    }
 }
 
 bool TMainForm::FormClose() {
     try {
+        if (!confirmLossAtClosing())
+            return false;
+        m_lossConfirmed = true;
         saveSettings();
+        m_lossConfirmed = false;
     } catch (const std::exception& e) {
+        m_lossConfirmed = false;
         tarvelo::ShowErrorBox(QString::fromUtf8(e.what()));
         return false;
     }

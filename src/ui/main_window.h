@@ -1,4 +1,4 @@
-// The main window: the four calculation pages, the hidden winding
+// The main window: the calculation pages, the hidden winding
 // parameters, the menu and the event wiring.
 //
 // The controls are built from one table (main_controls.cpp) that also gives
@@ -26,11 +26,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class QAction;
+class QButtonGroup;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -42,7 +46,8 @@ class TParamForm;
 
 namespace calc {
 struct PageInfo;
-}
+struct ChoiceInfo;
+} // namespace calc
 class TAboutForm;
 
 namespace tarvelo {
@@ -114,6 +119,10 @@ public:
     void N13Click(QObject* Sender = nullptr); // Файл помощи, F1
     void N5Click(QObject* Sender = nullptr);  // О программе
 
+    // The catalogue page on the tab shown (inside "Многослойная", its inner
+    // tab's), or null.
+    const calc::PageInfo* shownPage() const;
+
     char32_t CheckKey(char32_t key) const;
     QString ChangeSeparator(const QString& text) const;
 
@@ -176,6 +185,14 @@ private:
     void orderKeyboardFocus();
     void keepPagesAroundControls();
     void showStartPages();
+    // The pages laid out from their catalogue entries (generated_pages.cpp).
+    void buildGeneratedPages();
+    void buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holder, bool nested);
+    void registerGenerated(QObject* object, const QString& name, tarvelo::ComponentKind kind,
+                           std::function<void(QObject*)> handler = {},
+                           std::optional<QString> whenMissing = std::nullopt);
+    void enableChosenField(QButtonGroup& group);
+    void chooseOption(QButtonGroup& group);
     // Draws the pictures at the window's device pixel ratio (again when it
     // has changed).
     void renderDrawings();
@@ -186,6 +203,8 @@ private:
     void setSenderText(QObject* Sender, const QString& text);
     void showSettingsMessage(const QString& text);
     void writeSettingsFile();
+    bool confirmLossAtClosing();
+    void captionComponents();
     void restoreSettings();
     void saveSettings();
     enum class FileUse { Open, SaveAs };
@@ -196,6 +215,10 @@ private:
     std::unordered_map<QObject*, Handler> m_showHandlers; // pages
     // The catalogue page of each page's tab and of each of its fields' edits.
     std::unordered_map<QObject*, const calc::PageInfo*> m_pageOf;
+    // The choice each radio button group of a generated page stands for, and
+    // the generated pages' drawings with their resources.
+    std::unordered_map<const QButtonGroup*, const calc::ChoiceInfo*> m_choiceOf;
+    std::vector<std::pair<QLabel*, QString>> m_generatedDrawings;
     tarvelo::SettledEdits m_settledEdits;
     tarvelo::ComponentList m_components;
 
@@ -203,6 +226,7 @@ private:
     tarvelo::FramedWidget m_framedWidget{*this};
     tarvelo::WindowFrame m_frame{m_framedWidget, {570, 402}, {350, 250}};
     bool m_restoringSettings = false; // errors of restored edits are dropped
+    bool m_lossConfirmed = false;     // closing: the user chose to save with "?"
     // The settings file in the user's configuration folder when the program
     // started with it (its folder is made at the first save), else empty.
     QString m_userSettingsFile;

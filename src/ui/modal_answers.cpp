@@ -1,5 +1,6 @@
 #include "modal_answers.h"
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -29,6 +30,10 @@ Modals Modals::Refusing(std::function<void(const QString& window)> unexpected) {
     };
     m.openUrl = [unexpected](const QUrl& url) {
         unexpected(QStringLiteral("open URL ") + url.toString());
+    };
+    m.dialog = [unexpected](QDialog& dialog) {
+        unexpected(QStringLiteral("dialog ") + dialog.objectName());
+        return int(QDialog::Rejected);
     };
     return m;
 }

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QDialog;
 class QMessageBox;
 class QPrinter;
 class QUrl;
@@ -28,9 +29,12 @@ struct Modals {
     // Opens a URL with the user's default application; throws when it cannot
     // (QDesktopServices::openUrl).
     std::function<void(const QUrl& url)> openUrl;
+    // Shows one of the program's own dialogs (the solver's) modally, as
+    // dialog.exec() would; returns QDialog::Accepted or Rejected.
+    std::function<int(QDialog& dialog)> dialog;
 
     // Answers that tell `unexpected` which window came ("message box: TEXT",
-    // "open dialog", "save dialog", "print dialog", "open URL") and cancel it.
+    // "open dialog", "save dialog", "print dialog", "open URL", "dialog NAME") and cancel it.
     static Modals Refusing(std::function<void(const QString& window)> unexpected);
 };
 

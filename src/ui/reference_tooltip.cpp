@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QString>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 
@@ -24,6 +25,7 @@ namespace {
 
 // The page a watched widget belongs to.
 constexpr const char* kPageProperty = "tarveloReferencePage";
+constexpr const char* kTooltipsName = "ReferenceTooltips";
 
 class ReferenceTooltips : public QObject {
 public:
@@ -36,7 +38,24 @@ public:
         if (Page* p = find(page)) {
             p->record = rec;
             p->text.reset();
+            // The result group's accessible description follows the results
+            // once the keystroke's work is done: one model run per page and
+            // turn of the event loop, however many labels were written.
+            if (!p->describing) {
+                p->describing = true;
+                QTimer::singleShot(0, this, [this, id = p->id] { Guarded([&] { describe(id); }); });
+            }
         }
+    }
+
+    // The lines of the page's last results ("" when there are none).
+    QString lines(std::string_view page) {
+        Page* p = find(page);
+        if (!p || !p->record)
+            return {};
+        if (!p->text)
+            p->text = ReferenceLines(p->id, *p->record, m_form.decimalSeparator());
+        return *p->text;
     }
 
 protected:
@@ -44,26 +63,13 @@ protected:
         if (event->type() != QEvent::ToolTip)
             return false;
         const QVariant page = watched->property(kPageProperty);
-        Page* p = page.isValid() ? find(page.toString().toStdString()) : nullptr;
-        if (!p || !p->record)
+        if (!page.isValid())
             return false;
-        if (!p->text) {
-            const char separator = m_form.decimalSeparator();
-            const auto comparison = calc::reference::Compare(p->id, *p->record);
-            p->text = comparison ? QString::fromStdString(
-                                       calc::reference::ComparisonText(*comparison, separator))
-                                 : QString();
-            // On the pages that take a required inductance, the turns that
-            // give it by the model; no line where there are none.
-            if (const auto exact = calc::ExactTurns(p->id, *p->record); exact && comparison)
-                *p->text += QLatin1Char('\n') +
-                            QString::fromStdString(calc::ExactTurnsText(exact->requiredMicrohenry,
-                                                                        exact->turns, separator));
-        }
-        if (p->text->isEmpty())
+        const QString text = lines(page.toString().toStdString());
+        if (text.isEmpty())
             return false;
         auto* help = static_cast<QHelpEvent*>(event);
-        QToolTip::showText(help->globalPos(), *p->text, qobject_cast<QWidget*>(watched));
+        QToolTip::showText(help->globalPos(), text, qobject_cast<QWidget*>(watched));
         return true;
     }
 
@@ -71,8 +77,26 @@ private:
     struct Page {
         std::string_view id;
         std::optional<calc::TCoilRec> record; // the last results written
-        std::optional<QString> text;          // computed at the first tooltip
+        std::optional<QString> text;          // computed at the first use
+        bool describing = false;              // a description update is due
     };
+
+    void describe(std::string_view id) {
+        Page* p = find(id);
+        if (!p)
+            return;
+        p->describing = false;
+        const calc::PageInfo* page = calc::FindPage(id);
+        if (!page)
+            return;
+        const QString text = lines(id);
+        const std::string_view group = page->resultGroup;
+        if (auto* w =
+                m_form.findChild<QWidget*>(QString::fromUtf8(group.data(), int(group.size())))) {
+            if (w->accessibleDescription() != text)
+                w->setAccessibleDescription(text);
+        }
+    }
     Page* find(std::string_view id) {
         for (Page& p : m_pages)
             if (p.id == id)
@@ -86,8 +110,29 @@ private:
 
 } // namespace
 
+QString ReferenceLines(std::string_view page, const calc::TCoilRec& rec, char separator) {
+    const auto comparison = calc::reference::Compare(page, rec);
+    QString text =
+        comparison ? QString::fromStdString(calc::reference::ComparisonText(*comparison, separator))
+                   : QString();
+    // On the pages that take a required inductance, the turns that give it
+    // by the model; no line where there are none.
+    if (const auto exact = calc::ExactTurns(page, rec); exact && comparison)
+        text += QLatin1Char('\n') + QString::fromStdString(calc::ExactTurnsText(
+                                        exact->requiredMicrohenry, exact->turns, separator));
+    return text;
+}
+
+QString ShownReferenceLines(TMainForm& form, std::string_view page) {
+    // Only InstallReferenceTooltips makes a child of that name.
+    auto* tooltips = static_cast<ReferenceTooltips*>(
+        form.findChild<QObject*>(QString::fromLatin1(kTooltipsName), Qt::FindDirectChildrenOnly));
+    return tooltips ? tooltips->lines(page) : QString();
+}
+
 void InstallReferenceTooltips(TMainForm& form) {
     auto* tooltips = new ReferenceTooltips(form);
+    tooltips->setObjectName(QString::fromLatin1(kTooltipsName));
     for (const calc::PageInfo& page : calc::Pages()) {
         const QString id = QString::fromUtf8(page.id.data(), int(page.id.size()));
         for (std::string_view name : calc::TooltipWidgets(page)) {

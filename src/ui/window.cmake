@@ -5,9 +5,14 @@ add_library(tarvelo_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/edit_behaviour.h
   ${CMAKE_CURRENT_LIST_DIR}/main_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/generated_pages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/main_window.h
+  ${CMAKE_CURRENT_LIST_DIR}/page_actions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/page_actions.h
   ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.h
+  ${CMAKE_CURRENT_LIST_DIR}/solve_dialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/solve_dialog.h
   ${CMAKE_CURRENT_LIST_DIR}/window_bounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_bounds.h
   ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp

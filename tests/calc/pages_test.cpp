@@ -24,7 +24,7 @@ bool HasLabel(const calc::PageInfo& page, std::string_view name) {
 
 TEST(Catalogue, EveryPageEitherHasAReferenceModelOrSaysWhyNot) {
     for (const calc::PageInfo& page : calc::Pages()) {
-        const bool model = page.reference.coil != nullptr;
+        const bool model = calc::HasModel(page);
         const bool none = !page.reference.noModel.empty();
         EXPECT_TRUE(model != none) << page.id
                                    << (model ? ": a model and a reason for having none"
@@ -41,7 +41,7 @@ TEST(Catalogue, EachPageComparesItsStartCoilWithTheModel) {
         ASSERT_TRUE(memory.keptRecord) << page.id << " kept no record";
         EXPECT_EQ(memory.keptPage, page.id);
         const auto c = calc::reference::Compare(page.id, *memory.keptRecord);
-        if (!page.reference.coil) {
+        if (!calc::HasModel(page)) {
             EXPECT_FALSE(c) << page.id;
             continue;
         }
@@ -50,6 +50,36 @@ TEST(Catalogue, EachPageComparesItsStartCoilWithTheModel) {
             << page.id << ": " << double(c->modelMicrohenry);
         ASSERT_TRUE(c->deviationPercent) << page.id;
         EXPECT_TRUE(std::isfinite(*c->deviationPercent)) << page.id;
+    }
+}
+
+// A page laid out from its entry says everything its layout needs, and its
+// result group is the one the window makes for it (its tooltip's target).
+TEST(Catalogue, GeneratedPagesAreComplete) {
+    for (const calc::PageInfo& page : calc::Pages()) {
+        if (!calc::IsGenerated(page))
+            continue;
+        EXPECT_FALSE(page.tab.caption.empty()) << page.id;
+        EXPECT_EQ(page.resultGroup, calc::ComponentName(page.id, calc::Part::OutGroup)) << page.id;
+        EXPECT_EQ(page.drawing.rfind(":/drawings/", 0), 0u) << page.id << ": " << page.drawing;
+        EXPECT_EQ(page.drawingText.rfind("Чертёж: ", 0), 0u) << page.id;
+        for (const calc::ChoiceInfo& c : page.choices) {
+            EXPECT_FALSE(c.options.empty()) << c.name;
+            for (const calc::OptionInfo& o : c.options)
+                EXPECT_TRUE(o.field.empty() || std::any_of(page.fields.begin(), page.fields.end(),
+                                                           [&](const calc::FieldInfo& f) {
+                                                               return f.name == o.field;
+                                                           }))
+                    << c.name << ": " << o.field << " is not a field of " << page.id;
+        }
+        for (const calc::CrossCheck& check : page.checks)
+            for (std::string_view field : {check.greater, check.smaller})
+                EXPECT_TRUE(std::any_of(page.fields.begin(), page.fields.end(),
+                                        [&](const calc::FieldInfo& f) { return f.name == field; }))
+                    << field << " is not a field of " << page.id;
+        if (!page.reference.wholeField.empty()) {
+            EXPECT_FALSE(page.reference.accepts.empty()) << page.id;
+        }
     }
 }
 

@@ -335,7 +335,7 @@ TEST(ExactTurnsCatalogue, TheWoundCoilAtThePagesCountIsThePagesCoil) {
         const auto coil = page.reference.coil(rec);
         const auto wound = page.reference.wound(rec, rec.Wit);
         ASSERT_TRUE(coil && wound) << page.id;
-        EXPECT_EQ(wound->kind, coil->kind) << page.id;
+        EXPECT_EQ(wound->henry, coil->henry) << page.id;
         EXPECT_EQ(wound->turns, coil->turns) << page.id;
         EXPECT_EQ(wound->formulaMicrohenry, coil->formulaMicrohenry) << page.id;
         EXPECT_EQ(wound->length, coil->length) << page.id;

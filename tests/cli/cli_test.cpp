@@ -133,7 +133,7 @@ TEST(CliHelp, EachPageHasAnExampleThatRuns) {
         const std::string key = "reference_uH=";
         ASSERT_EQ(added.substr(0, key.size()), key) << added;
         const double model = std::strtod(added.c_str() + key.size(), nullptr);
-        if (page.reference.coil)
+        if (calc::HasModel(page))
             EXPECT_TRUE(std::isfinite(model) && model > 0) << page.id << ": " << added;
         else
             EXPECT_EQ(added, "reference_uH=nan\ndeviation_percent=nan\nreference_turns=nan\n")

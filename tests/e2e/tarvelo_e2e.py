@@ -593,6 +593,74 @@ def scenario_help(s, out):
 
 
 
+def solve_dialog(s):
+    """The solver's dialog, once it is on the accessibility bus."""
+    def shown():
+        for node in s.r.by_role("dialog"):
+            if node.name == "Подобрать" and s.r.showing(node):
+                return node
+        return None
+    return wait_for("the dialog «Подобрать»", shown, timeout=20)
+
+
+def solve_outcome(s, dialog):
+    """The dialog's sentence: its one label that is neither a caption nor
+    empty (the captions end with a colon)."""
+    texts = [s.fresh(n).name for n in s.r.walk(dialog) if n.getRoleName() == "label"]
+    return [t for t in texts if t and not t.endswith(":")]
+
+
+def scenario_solve(s, out):
+    """«Опции» → «Подобрать…» on «Однослойная»: 100 µH on a 30 mm former 39 mm
+    long writes the turns tarvelo-calc --solve gives, and the label then reads
+    100; a target no count reaches says so in one sentence and changes
+    nothing; the result group describes the reference model's figure."""
+    s.start()
+    r = s.r
+    s.wait_results("Витки", TURNS_AT_START)
+    page = "Однослойная"
+    s.choose_page(page)
+    s.type_into(page, "Диаметр, d [мм]", "30")
+    s.type_into(page, "Длина, L [мм]", "39")
+    solved = subprocess.run(
+        [s.calc_program, "single", "--solve", "OdnVitEdit", "--for", "IndOdnosl=100",
+         "OdnDiamEdit=30", "OdnLengthEdit=39"], capture_output=True, text=True, timeout=60)
+    check(solved.returncode == 0, f"tarvelo-calc --solve failed: {solved.stderr}")
+    turns = solved.stdout.splitlines()[0].split("=", 1)[1]
+
+    s.menu("Опции", "Подобрать…")
+    dialog = solve_dialog(s)
+    # The target's present value is selected in the value edit, which has the
+    # focus: typing replaces it.
+    s.w.type("100")
+    wait_for("the dialog's answer",
+             lambda: any(t.endswith(f" = {turns}") for t in solve_outcome(s, dialog)),
+             timeout=20)
+    s.w.keys("Return")
+    wait_for("the dialog to close", lambda: not s.r.showing(s.fresh(dialog)), timeout=10)
+    wait_for("the solved turns in the edit",
+             lambda: r.edit_text(page, "Число витков") == turns, timeout=10)
+    s.wait_results(page, ["Индуктивность = 100.000 [мкГн]"])
+    group = r.one("panel", "Что получилось:", r.page(page))
+    wait_for("the model's figure in the result group's description",
+             lambda: s.fresh(group).description.startswith("По точной модели: "), timeout=10)
+
+    s.menu("Опции", "Подобрать…")
+    dialog = solve_dialog(s)
+    s.w.type("-5")
+    sentence = []
+    def refused():
+        sentence[:] = solve_outcome(s, dialog)
+        return any("не достичь" in t for t in sentence)
+    wait_for("the sentence for an unreachable target", refused, timeout=20)
+    check(len(sentence) == 1, f"the dialog says {sentence}")
+    s.w.keys("Escape")
+    wait_for("the dialog to close", lambda: not s.r.showing(s.fresh(dialog)), timeout=10)
+    check(r.edit_text(page, "Число витков") == turns, "the refused target changed the turns")
+    s.w.close_window()
+    s.w.wait_exit()
+
+
 # ---- an installed program ----------------------------------------------
 
 APP_ID = "org.example.tarvelo.tarvelo"
@@ -963,6 +1031,7 @@ SCENARIOS = {
     "installed-user": scenario_installed_user,
     "dialogs": scenario_dialogs,
     "print-menu": scenario_print_menu,
+    "solve": scenario_solve,
 }
 # Qt takes the decimal separator from its own locale data, named by LC_ALL,
 # whether or not the system has that locale installed.

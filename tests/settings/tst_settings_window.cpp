@@ -6,6 +6,7 @@
 #include "ini_file.h"
 #include "save_ini.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -257,29 +258,57 @@ private slots:
         QVERIFY(QDir(blocked).removeRecursively());
     }
 
-    // A UTF-8 file may hold what Windows-1251 cannot: closing still saves
-    // and closes, and warns once which field lost what.
-    void closingSaysWhichFieldLostCharacters() {
+    // A UTF-8 file may hold what Windows-1251 cannot: closing asks first,
+    // naming each field by its caption. «Вернуться» keeps the window open
+    // and writes nothing; «Сохранить и закрыть» saves with "?" and closes,
+    // with no second message.
+    void closingAsksWhenFieldsWouldLoseCharacters() {
         QByteArray utf8 = "\xef\xbb\xbf" + settingsFile();
         utf8.replace("[OdnLengthEdit]\r\nText=10\r\n",
                      "[OdnLengthEdit]\r\nText=10\xe2\x9c\x93\r\n"); // 10✓
         writeAll(besideProgram(), utf8);
         TMainForm w;
         QCOMPARE(edit(w, "OdnLengthEdit")->text(), QString::fromUtf8("10✓"));
+        const QString asked =
+            QString::fromUtf8("Символы, которых нет в кодировке Windows-1251, будут записаны "
+                              "в файл настроек как «?». Поля:\nДлина, L [мм]: «10✓»");
         QList<QMessageBox::Icon> icons;
+        QString choose = QStringLiteral("Вернуться");
         tarvelo::ModalAnswers().messageBox = [&](QMessageBox& box) {
             boxes_ << box.text();
             icons << box.icon();
+            for (QAbstractButton* b : box.buttons())
+                if (b->text() == choose)
+                    b->click();
         };
         w.show();
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(readAll(besideProgram()), utf8);
+        expectedBoxes_ << asked;
+
+        choose = QStringLiteral("Сохранить и закрыть");
         QVERIFY(w.close());
-        QCOMPARE(icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
-        expectedBoxes_ << QString::fromUtf8(
-            "Символы, которых нет в кодировке Windows-1251, записаны "
-            "в файл настроек как «?». Поля:\nOdnLengthEdit: «10✓»");
+        QCOMPARE(icons, (QList<QMessageBox::Icon>{QMessageBox::Warning, QMessageBox::Warning}));
+        expectedBoxes_ << asked;
         const QByteArray saved = readAll(besideProgram());
         QVERIFY(!saved.startsWith("\xef\xbb\xbf"));
         QVERIFY(saved.contains("[OdnLengthEdit]\r\nText=10?\r\n"));
+    }
+
+    // «Сохранить» says after the save which fields lost what, by caption.
+    void savingSaysWhichFieldLostCharacters() {
+        QByteArray utf8 = "\xef\xbb\xbf" + settingsFile();
+        utf8.replace("[VitLEdit]\r\nText=", "[VitLEdit]\r\nText=\xce\xa9"); // Ω
+        writeAll(besideProgram(), utf8);
+        TMainForm w;
+        tarvelo::ModalAnswers().messageBox = [&](QMessageBox& box) { boxes_ << box.text(); };
+        w.N7Click();
+        const QString text = edit(w, "VitLEdit")->text();
+        expectedBoxes_ << QString::fromUtf8("Символы, которых нет в кодировке Windows-1251, "
+                                            "записаны в файл настроек как «?». Поля:\n"
+                                            "Требуемая индуктивность, [мкГн]: «") +
+                              text + QString::fromUtf8("»");
     }
 
     void restartReadsBackWhatClosingWrote() {

@@ -279,7 +279,11 @@ private slots:
               {"N14", "Печать", "Ctrl+P"},
               {"N10", "", ""},
               {"N11", "Выход", ""}}},
-            {"N3", {{"N4", "Параметры намотки", ""}}},
+            {"N3",
+             {{"N4", "Параметры намотки", ""},
+              {"", "", ""},
+              {"SolveItem", "Подобрать…", "Ctrl+F"},
+              {"CopyPageItem", "Копировать страницу", "Ctrl+Shift+C"}}},
             {"N2", {{"N13", "Файл помощи", "F1"}, {"N6", "", ""}, {"N5", "О программе", ""}}}};
         QStringList titles;
         for (const QAction* menu : form->menuBar()->actions())
@@ -432,7 +436,8 @@ private slots:
         edit_menu_check::KeysDoWhatTheItemsDo(*edit);
         if (QTest::currentTestFailed())
             return;
-        edit_menu_check::RightClickShowsTheMenu(*edit);
+        // The page's own edits reach the solver from their menu too.
+        edit_menu_check::RightClickShowsTheMenu(*edit, {QString(), QStringLiteral("Подобрать…")});
     }
 
     // Key presses carrying the text X11 gives them (QTest::keyClick attaches

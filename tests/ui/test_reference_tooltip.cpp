@@ -114,7 +114,7 @@ private slots:
         std::vector<std::string> widgets;
         for (std::string_view w : calc::TooltipWidgets(*c))
             widgets.emplace_back(w);
-        if (!c->reference.coil) {
+        if (!calc::HasModel(*c)) {
             for (const std::string& w : widgets)
                 QCOMPARE(tooltipOver(w.c_str()), QString());
             return;
@@ -153,7 +153,7 @@ private slots:
         std::vector<const calc::PageInfo*> pages;
         QStringList expected;
         for (const calc::PageInfo& page : calc::Pages()) {
-            if (!page.reference.coil)
+            if (!calc::HasModel(page))
                 continue;
             const calc::FieldInfo& first = page.fields.front();
             type(first.name.data(), "");

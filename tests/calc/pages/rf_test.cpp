@@ -1,12 +1,12 @@
 // The radio-frequency coil against independent figures: mpmath's sums,
-// elliptic integrals and Bessel functions (coil_values.py), Knight's
+// elliptic integrals and Bessel functions (rf_values.py), Knight's
 // asymptotic form of Rosa's mutual correction, Medhurst's measured
 // self-capacitances and his proximity table, and the limits the resistance
 // and the terminal figures must reach.
-#include "rf.h"
+#include "pages/rf.h"
 
-#include "coil_values.h"
 #include "reference.h"
+#include "rf_values.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ constexpr ld kNaN = std::numeric_limits<ld>::quiet_NaN();
 
 TEST(RosaCorrection, MutualIsTheSumOverPairsOfTurnsAtAnyCount) {
     // Whole counts from the finite sum; others from the shifted series.
-    for (const auto& v : coil_values::kMutual)
+    for (const auto& v : rf_values::kMutual)
         EXPECT_LE(double(std::fabs(MutualCorrection(v.turns) - v.h)), double(64 * kEps))
             << "N = " << double(v.turns);
 }
@@ -68,7 +68,7 @@ TEST(RosaCorrection, SelfIsTheBandAgainstTheRoundWire) {
 }
 
 TEST(LoopModel, MeetsTheEllipticIntegralsOfMpmath) {
-    for (const auto& v : coil_values::kCoils) {
+    for (const auto& v : rf_values::kCoils) {
         const Coil coil{v.turns, v.diameter, v.length, v.wire};
         EXPECT_LE(double(std::fabs(LoopInductance(coil) / v.loops - 1)), 1e-9)
             << "N = " << double(v.turns) << ", D = " << double(v.diameter);
@@ -84,7 +84,7 @@ TEST(LoopModel, HasWholeTurnsOnly) {
 }
 
 TEST(RoundWire, IsTheSheetLessRosasCorrections) {
-    for (const auto& v : coil_values::kCoils) {
+    for (const auto& v : rf_values::kCoils) {
         const Coil coil{v.turns, v.diameter, v.length, v.wire};
         EXPECT_LE(double(std::fabs(RoundWireInductance(coil) / v.roundWire - 1)),
                   double(1024 * kEps))
@@ -208,7 +208,7 @@ TEST(SelfCapacitance, InAirIsBelowMedhurstsAndMeetsItForLongCoils) {
 }
 
 TEST(Skin, IsTheBesselFunctionsRatioOfMpmath) {
-    for (const auto& v : coil_values::kSkin)
+    for (const auto& v : rf_values::kSkin)
         EXPECT_LE(double(std::fabs(SkinRatio(v.radiusOverDepth) / v.factor - 1)), 1e-15)
             << "a/delta = " << double(v.radiusOverDepth);
     // Across the change to the asymptotic form, whose first term left out

@@ -1,10 +1,10 @@
 // The toroid's formulas against the flux integrated over the section by
-// mpmath (coil_values.py), the turns the page must give for its known
+// mpmath (toroid_values.py), the turns the page must give for its known
 // shapes, the winding through the hole, and the rings it must refuse.
-#include "toroid.h"
+#include "pages/toroid.h"
 
-#include "coil_values.h"
 #include "numbers.h"
+#include "toroid_values.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ Ring Make(bool round, ld outer, ld inner, ld height) {
 }
 
 TEST(Toroid, PerTurnSquaredIsTheFluxThroughTheSection) {
-    for (const auto& v : coil_values::kToroids) {
+    for (const auto& v : toroid_values::kToroids) {
         const Ring ring = Make(v.round, v.outer, v.inner, v.height);
         // ln(D/d) of a thin ring carries the rounding of D/d over D/d - 1.
         const ld thin = v.outer / (v.outer - v.inner);
@@ -37,7 +37,7 @@ TEST(Toroid, PerTurnSquaredIsTheFluxThroughTheSection) {
 }
 
 TEST(Toroid, MeanPathDeviationIsTheApproximationsError) {
-    for (const auto& v : coil_values::kToroids) {
+    for (const auto& v : toroid_values::kToroids) {
         const ld got =
             MeanPathDeviation(v.round ? Section::Round : Section::Rectangular, v.outer / v.inner);
         // The ratio D/d is rounded once: its error moves the deviation by

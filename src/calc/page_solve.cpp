@@ -1,0 +1,74 @@
+#include "page_solve.h"
+
+#include "numbers.h"
+#include "reference.h"
+
+#include <cfloat>
+#include <charconv>
+#include <exception>
+
+namespace calc {
+
+using ld = long double;
+
+SolveRange FieldRange(std::string_view field) {
+    if (field == "PlotnEdit")
+        return {1, DBL_MAX};
+    if (field == "IsoEdit")
+        return {0, DBL_MAX};
+    return {DBL_MIN, DBL_MAX};
+}
+
+std::string SolvedText(double value, char separator) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc())
+        return {};
+    return ChangeSeparator(std::string(buffer, end), separator);
+}
+
+PageSolve SolvePageField(const PageInfo& page, MemoryPage& trial, std::string_view field,
+                         std::string_view startText, std::string_view target, long double value) {
+    const bool model = target == kModelTarget;
+    const char separator = trial.decimalSeparator();
+    const SolveFunction f = [&](double x) -> std::optional<ld> {
+        trial.setEditText(field, SolvedText(x, separator));
+        trial.messages.clear();
+        trial.labelsWritten.clear();
+        trial.keptRecord.reset();
+        try {
+            page.calculate(trial);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        if (!trial.messages.empty() || trial.labelsWritten.empty())
+            return std::nullopt;
+        if (!model)
+            return trial.value(target);
+        if (!trial.keptRecord || trial.keptPage != page.id)
+            return std::nullopt;
+        const auto c = reference::Compare(page.id, *trial.keptRecord);
+        return c ? std::optional<ld>(c->modelMicrohenry) : std::nullopt;
+    };
+
+    // From the field's text when it is a value the field can take; from 1
+    // otherwise.
+    PageSolve solve;
+    const SolveRange range = FieldRange(field);
+    try {
+        const ld parsed = ParseNumber(startText, separator);
+        if (parsed >= range.lo && parsed <= range.hi)
+            solve.start = double(parsed);
+    } catch (const ConversionError&) {
+    }
+
+    // A tenth of the 1e-9 the answer must meet; the shortest decimal only
+    // where a page run costs microseconds, not the model's milliseconds.
+    SolveOptions options;
+    options.tolerance = 1e-10L;
+    options.shortest = !model;
+    solve.result = Solve(f, value, solve.start, range, options);
+    return solve;
+}
+
+} // namespace calc
