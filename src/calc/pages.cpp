@@ -3,6 +3,8 @@
 #include "calculations.h"
 #include "coil_page.h"
 #include "numbers.h"
+#include "pages/rf.h"
+#include "pages/toroid.h"
 #include "reference.h"
 
 #include <cmath>
@@ -146,6 +148,8 @@ std::vector<PageInfo> MakePages() {
          {&CurrentSheet, ""},
          {"12 turns, 8 mm across and 15,5 mm long, typed with a decimal comma",
           "single --separator , OdnVitEdit=12 OdnDiamEdit=8 OdnLengthEdit=15,5"}},
+        toroid::Page(),
+        rf::Page(),
     };
 }
 

@@ -1,12 +1,16 @@
 #include "rf.h"
 
+#include "calculations.h"
 #include "copper.h"
+#include "fpu.h"
+#include "pages.h"
 #include "reference.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <optional>
 
 namespace calc::rf {
 
@@ -319,6 +323,116 @@ Figures Evaluate(const Coil& c, ld frequency) {
         out.effective = out.inductance / below;
     }
     return out;
+}
+
+} // namespace calc::rf
+
+// ---- the page ------------------------------------------------------------------
+
+namespace calc::rf {
+
+namespace {
+
+using fpu::Store;
+
+// What a run keeps (TCoilRec::Own).
+enum Own { kTurns, kDiameter, kLength, kWire, kMicrohenry };
+
+constexpr const char* kOverlap = "Витки не помещаются в длину намотки";
+
+std::optional<ModelValue> Loops(const TCoilRec& rec) {
+    const Coil coil{rec.Own[kTurns], rec.Own[kDiameter], rec.Own[kLength], rec.Own[kWire]};
+    const ld henry = LoopInductance(coil);
+    if (!std::isfinite(henry) || !(henry > 0))
+        return std::nullopt;
+    return ModelValue{henry * 1e6L, rec.Own[kMicrohenry]};
+}
+
+} // namespace
+
+void Calculate(CoilPage& page) {
+    static const PageInfo& info = *FindPage("rf");
+    if (!ChecksHold(page, info))
+        return;
+    double turns = 0, diameter = 0, length = 0, wire = 0, frequency = 0;
+    if (!ReadField(page, "RfTurnsEdit", 1, turns) ||
+        !ReadField(page, "RfDiamEdit", 1e-3L, diameter) ||
+        !ReadField(page, "RfLengthEdit", 1e-3L, length) ||
+        !ReadField(page, "RfWireEdit", 1e-3L, wire) ||
+        !ReadField(page, "RfFreqEdit", 1e6L, frequency))
+        return;
+    if (!(turns >= 1))
+        return;
+    const Coil coil{turns, diameter, length, wire};
+    if (!IsCoil(coil)) {
+        // Every label's prefix, and in the first why.
+        ShowResults(page, info,
+                    {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                     std::nullopt, std::nullopt});
+        page.setResult(info.results.front().name, kOverlap, std::nullopt);
+        return;
+    }
+    fpu::Clear();
+    const Figures f = Evaluate(coil, frequency);
+    // Each figure kept as a double in the label's unit; an overflow on the
+    // way ends the run, as on the other pages.
+    auto kept = [](ld v, ld scale) -> std::optional<ld> {
+        if (std::isnan(v))
+            return std::nullopt;
+        return ld(Store(v * scale));
+    };
+    const std::optional<ld> values[] = {kept(f.inductance, 1e6L), kept(f.capacitance, 1e12L),
+                                        kept(f.resonance, 1e-6L), kept(f.dcResistance, 1),
+                                        kept(f.acResistance, 1),  kept(f.q, 1),
+                                        kept(f.effective, 1e6L)};
+    const fpu::Fault fault = fpu::Raised();
+    if (fault == fpu::Fault::DivisionByZero || fault == fpu::Fault::Overflow || !values[0])
+        return;
+    ShowResults(page, info,
+                {values[0], values[1], values[2], values[3], values[4], values[5], values[6]});
+    TCoilRec r;
+    r.Own[kTurns] = turns;
+    r.Own[kDiameter] = diameter;
+    r.Own[kLength] = length;
+    r.Own[kWire] = wire;
+    r.Own[kMicrohenry] = double(*values[0]);
+    page.resultsKept(info.id, r);
+}
+
+PageInfo Page() {
+    PageInfo p{
+        "rf",
+        "ВЧ",
+        {{"RfTurnsEdit", "Число витков", "10"},
+         {"RfDiamEdit", "Диаметр по центрам провода, D [мм]", "10"},
+         {"RfLengthEdit", "Длина намотки, l [мм]", "15"},
+         {"RfWireEdit", "Диаметр провода, d [мм]", "1"},
+         {"RfFreqEdit", "Частота, [МГц]", "30"}},
+        {{"RfLLabel", "Индуктивность = ", "Индуктивность = ", " [мкГн]", "uH", 3},
+         {"RfCLabel", "Собственная ёмкость = ", "Собственная ёмкость = ", " пФ", "pF", 3},
+         {"RfSrfLabel", "Собственный резонанс = ", "Собственный резонанс = ", " МГц", "MHz", 1},
+         {"RfRdcLabel", "Сопротивление постоянному току = ", "Сопротивление постоянному току = ",
+          " Ом", "Ohm", 4},
+         {"RfRacLabel", "Сопротивление на частоте = ", "Сопротивление на частоте = ", " Ом", "Ohm",
+          4},
+         {"RfQLabel", "Добротность Q = ", "Добротность Q = ", "", "", 0},
+         {"RfLeffLabel", "Индуктивность на частоте = ", "Индуктивность на частоте = ", " [мкГн]",
+          "uH", 3}},
+        false,
+        &Calculate,
+        "RfOutGroupBox",
+        {"RfLLabel"},
+        {},
+        {"A coil of 20 turns of 0.8 mm wire, 12 mm across and 25 mm long, at 14 MHz",
+         "rf RfTurnsEdit=20 RfDiamEdit=12 RfLengthEdit=25 RfWireEdit=0.8 RfFreqEdit=14"}};
+    p.reference.model = &Loops;
+    p.reference.accepts = "только при целом числе витков";
+    p.reference.wholeField = "RfTurnsEdit";
+    p.tab = {"rf", "ВЧ"};
+    p.drawing = ":/drawings/rf.svg";
+    p.drawingText = "Чертёж: однослойная катушка с размерами D, l, d и шагом p";
+    p.checks = {{"RfDiamEdit", "RfWireEdit", "D должен быть больше d"}};
+    return p;
 }
 
 } // namespace calc::rf

@@ -114,3 +114,17 @@ struct Figures {
 Figures Evaluate(const Coil& coil, long double frequency);
 
 } // namespace calc::rf
+
+namespace calc {
+struct PageInfo;
+class CoilPage;
+} // namespace calc
+
+namespace calc::rf {
+
+// The page «ВЧ»: every figure above for the coil typed in, and the loop
+// model beside its inductance.
+void Calculate(CoilPage& page);
+PageInfo Page();
+
+} // namespace calc::rf

@@ -1,10 +1,16 @@
 #include "toroid.h"
 
+#include "calculations.h"
+#include "copper.h"
+#include "fpu.h"
+#include "pages.h"
 #include "reference.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace calc::toroid {
 
@@ -124,6 +130,107 @@ ld MeanPathDeviation(Section section, ld ratio) {
         excess = std::atanh(t) / t - 1;
     }
     return -excess / (1 + excess);
+}
+
+} // namespace calc::toroid
+
+// ---- the page ------------------------------------------------------------------
+
+namespace calc::toroid {
+
+namespace {
+
+using fpu::Store;
+
+// What a run keeps (TCoilRec::Own).
+enum Own { kRequired, kPerTurn, kTurns };
+
+constexpr const char* kNoFit = "Обмотка не проходит в отверстие";
+constexpr const char* kBelowOneTurn = "Меньше одного витка";
+
+} // namespace
+
+void Calculate(CoilPage& page) {
+    static const PageInfo& info = *FindPage("toroid");
+    if (!ChecksHold(page, info))
+        return;
+    const std::size_t core = ChosenOption(page, info.choices[0]);
+    const std::size_t shape = ChosenOption(page, info.choices[1]);
+    if (core == kNoOption || shape == kNoOption)
+        return;
+    const bool round = shape == 1;
+    TCoilRec r;
+    double outer = 0, inner = 0, height = 0, coreFigure = 0;
+    if (!ReadField(page, "TorLEdit", 1e-6L, r.L) ||
+        !ReadField(page, "TorOuterEdit", 1e-3L, outer) ||
+        !ReadField(page, "TorInnerEdit", 1e-3L, inner) ||
+        (!round && !ReadField(page, "TorHeightEdit", 1e-3L, height)) ||
+        !ReadField(page, info.choices[0].options[core].field, 1, coreFigure) ||
+        !ReadField(page, "TorDiamEdit", 1e-3L, r.Diam))
+        return;
+    if (GetStep(page, r) != 0)
+        return;
+    const Ring ring{outer, inner, height, round ? Section::Round : Section::Rectangular};
+    fpu::Clear();
+    // AL in nH per turn squared; a permeability below 1 is no core's.
+    const double perTurn =
+        Store(core == 0 ? PerTurnSquared(ring, coreFigure) : ld(coreFigure) * 1e-9L);
+    if (fpu::Faulted() || !(perTurn > 0) || !std::isfinite(perTurn))
+        return;
+    r.Wit = Store(TurnsFor(r.L, perTurn));
+    // The wire's centre lies half an insulated wire off the core.
+    r.Len = Store(TurnPath(ring, ld(r.Iso) + ld(r.Diam) / 2) * r.Wit);
+    r.Re = Store(kCopperResistivity * r.Len / (kPi * (ld(r.Diam) / 2) * (ld(r.Diam) / 2)));
+    const Layers layers = InnerLayers(inner, r.Step, r.Wit);
+    if (fpu::Faulted() || !std::isfinite(r.Wit))
+        return;
+    ShowResults(page, info,
+                {r.Wit, r.Len, r.Re, layers.firstLayer,
+                 layers.fits && r.Wit >= 1 ? std::optional<ld>(layers.layers) : std::nullopt});
+    // The last label says why it has no count.
+    if (!layers.fits || r.Wit < 1)
+        page.setResult(info.results.back().name, r.Wit < 1 ? kBelowOneTurn : kNoFit, std::nullopt);
+    r.Own[kRequired] = r.L;
+    r.Own[kPerTurn] = perTurn;
+    r.Own[kTurns] = r.Wit;
+    page.resultsKept(info.id, r);
+}
+
+PageInfo Page() {
+    PageInfo p{
+        "toroid",
+        "Тороид",
+        {{"TorLEdit", "Требуемая индуктивность, [мкГн]", "100"},
+         {"TorOuterEdit", "Внешний диаметр кольца D, [мм]", "20"},
+         {"TorInnerEdit", "Внутренний диаметр кольца d, [мм]", "10"},
+         {"TorHeightEdit", "Высота кольца h, [мм]", "5"},
+         {"TorMuEdit", "Проницаемость μ", "100"},
+         {"TorAlEdit", "AL, [нГн/виток²]", "100"},
+         {"TorDiamEdit", "Диаметр провода, [мм]", "0.5"}},
+        {{"TorWLabel", "Число витков = ", "Число витков = ", "", "", 2},
+         {"TorLenLabel", "Длина провода = ", "Длина провода = ", " м", "m", 2},
+         {"TorReLabel", "Сопротивление катушки = ", "Сопротивление катушки = ", " Ом", "Ohm", 3},
+         {"TorLayerLabel", "Витков в первом слое = ", "Витков в первом слое = ", "", "", 0},
+         {"TorLayersLabel", "Слоёв в отверстии = ", "Слоёв в отверстии = ", "", "", 0}},
+        true,
+        &Calculate,
+        "ToroidOutGroupBox",
+        {"TorWLabel"},
+        {},
+        {"The turns for 470 µH on a ferrite ring of 20 x 10 x 5 mm (μ = 2000)",
+         "toroid TorLEdit=470 TorMuEdit=2000 TorDiamEdit=0.3"}};
+    p.reference.noModel = "the page's formulas are exact for a uniform winding; AL is the maker's";
+    p.tab = {"toroid", "Тороид"};
+    p.drawing = ":/drawings/toroid.svg";
+    p.drawingText = "Чертёж: кольцо с размерами D, d и h";
+    p.choices = {
+        {"TorCore",
+         "",
+         {{"mu", "Проницаемость μ", "TorMuEdit"}, {"al", "AL, [нГн/виток²]", "TorAlEdit"}}},
+        {"TorShape", "Сечение кольца", {{"rect", "прямоугольное", ""}, {"round", "круглое", ""}}},
+    };
+    p.checks = {{"TorOuterEdit", "TorInnerEdit", "D должен быть больше d"}};
+    return p;
 }
 
 } // namespace calc::toroid

@@ -63,3 +63,17 @@ Layers InnerLayers(long double inner, long double insulatedWire, long double tur
 long double MeanPathDeviation(Section section, long double ratio);
 
 } // namespace calc::toroid
+
+namespace calc {
+struct PageInfo;
+class CoilPage;
+} // namespace calc
+
+namespace calc::toroid {
+
+// The page «Тороид»: the turns of a required inductance on a ring, the wire
+// they take, its resistance and the layers through the hole.
+void Calculate(CoilPage& page);
+PageInfo Page();
+
+} // namespace calc::toroid
