@@ -73,7 +73,9 @@ MU0 = 4e-7 * math.pi
 def quantity(rec, key):
     """The figure `key` of a record: a label's value, the reference model's,
     or the help's quantities made of them."""
-    i = {name: float(text) for name, text in rec["inputs"].items()}
+    # the numbers typed (a choice's option is a word)
+    i = {name: float(text) for name, text in rec["inputs"].items()
+         if re.fullmatch(r"[-+0-9.eE]+", text)}
     if key in ("reference_uH", "deviation_percent", "reference_turns"):
         return rec[key]
     if key == "nagaoka":  # the sheet over the same sheet without its ends
