@@ -62,7 +62,7 @@ CASES = [
     ("toroid", ["TorLEdit=1e5", "TorMuEdit=1"], "no-value"),  # the winding does not fit the hole
     ("toroid", ["TorInnerEdit=25"], "no-value"),  # d > D: the check's message
     ("toroid", ["TorMuEdit=0,5"], "rejected"),
-    ("toroid", ["PlotnEdit=0.5"], "density"),
+    ("toroid", ["IsoEdit=-0.1"], "rejected"),
     ("rf", ["RfTurnsEdit=25", "RfLengthEdit=30", "RfFreqEdit=7"], "ok"),
     ("rf", ["RfFreqEdit=1e4"], "no-value"),  # above the self-resonance: no Q
     ("rf", ["RfLengthEdit=5"], "no-value"),  # the turns overlap

@@ -4,6 +4,7 @@
 #include "test_files.h"
 
 #include "ini_file.h"
+#include "pages.h"
 #include "save_ini.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 #include <QThread>
 
 #include <memory>
+#include <vector>
 
 using tarvelo::IniName;
 using tarvelo::IniWriteError;
@@ -82,6 +84,34 @@ QByteArray designTimeListing() {
            "[OdnVitEdit]\r\nText=5\r\n[OdnDiamEdit]\r\nText=4\r\n[OdnLengthEdit]\r\nText=10\r\n"
            "[GroupBox10]\r\n" +
            got;
+}
+
+// What follows the seed's sections in a first save: each page laid out
+// from its catalogue entry, in catalogue order, with its edits' start texts
+// and its choices' first options (the exact bytes of those sections are the
+// generated pages' tests'). Checks `rest` and says what is missing.
+QString CheckGeneratedSections(const QByteArray& rest) {
+    qsizetype at = 0;
+    for (const calc::PageInfo& page : calc::Pages()) {
+        if (!calc::IsGenerated(page))
+            continue;
+        std::vector<QByteArray> sections;
+        for (const calc::FieldInfo& f : page.fields)
+            sections.push_back("[" + QByteArray(f.name.data(), qsizetype(f.name.size())) +
+                               "]\r\nText=" +
+                               QByteArray(f.startText.data(), qsizetype(f.startText.size())) +
+                               "\r\n");
+        for (const calc::ChoiceInfo& c : page.choices)
+            sections.push_back("[" + QByteArray(c.name.data(), qsizetype(c.name.size())) +
+                               "]\r\nItemIndex=0\r\n");
+        for (const QByteArray& section : sections) {
+            const qsizetype found = rest.indexOf(section, at);
+            if (found < 0)
+                return QString::fromLatin1(section) + " missing or out of order";
+            at = found + section.size();
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -200,8 +230,14 @@ private slots:
         const QByteArray bytes = readAll(saved);
         QVERIFY(bytes.startsWith("[MainForm]\r\nTop="));
         QVERIFY(bytes.contains("[REdit]\r\nText=12\r\n"));
-        QVERIFY(bytes.endsWith(
-            "[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n"));
+        // The seed's sections end with the single-layer page's result group;
+        // only the generated pages' come after it.
+        const QByteArray seedEnd =
+            "[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n";
+        const qsizetype end = bytes.indexOf(seedEnd);
+        QVERIFY(end > 0);
+        const QString problem = CheckGeneratedSections(bytes.mid(end + seedEnd.size()));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY(!QFile::exists(besideProgram()));
     }
 
@@ -332,8 +368,12 @@ private slots:
         QString problem = display.runAndClose(program);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const QByteArray first = readAll(ini);
-        // Centred on the 1024 x 768 desktop with its outer size 570 x 402.
-        QCOMPARE(first, designTimeListing());
+        // Centred on the 1024 x 768 desktop with its outer size 570 x 402:
+        // today's bytes first, then the generated pages' sections.
+        QCOMPARE(first.left(designTimeListing().size()), designTimeListing());
+        const QString generated =
+            CheckGeneratedSections(first.mid(designTimeListing().size()));
+        QVERIFY2(generated.isEmpty(), qPrintable(generated));
 
         // Second run reads it back: a changed input and a section of its own
         // survive, and the window neither grows nor shrinks. The stored top

@@ -3,6 +3,7 @@
 #include "calculations.h"
 #include "copper.h"
 #include "fpu.h"
+#include "numbers.h"
 #include "pages.h"
 #include "reference.h"
 
@@ -168,8 +169,22 @@ void Calculate(CoilPage& page) {
         !ReadField(page, info.choices[0].options[core].field, 1, coreFigure) ||
         !ReadField(page, "TorDiamEdit", 1e-3L, r.Diam))
         return;
-    if (GetStep(page, r) != 0)
+    // The insulation of the winding parameters, as the other pages read it;
+    // the density is a multi-layer winding's and plays no part here (so a
+    // settings file's missing density, "-1", shows no message for this page).
+    try {
+        const std::string iso = page.editText("IsoEdit");
+        if (iso.empty())
+            return;
+        const ld parsed = ParseNumber(iso, page.decimalSeparator());
+        fpu::Clear();
+        r.Iso = Store(parsed * 1e-3L);
+        r.Step = Store(ld(r.Diam) + 2 * ld(r.Iso)); // the insulated wire's diameter
+        if (fpu::Faulted() || !(r.Iso >= 0) || !std::isfinite(r.Step))
+            return;
+    } catch (const ConversionError&) {
         return;
+    }
     const Ring ring{outer, inner, height, round ? Section::Round : Section::Rectangular};
     fpu::Clear();
     // AL in nH per turn squared; a permeability below 1 is no core's.
@@ -185,7 +200,7 @@ void Calculate(CoilPage& page) {
     if (fpu::Faulted() || !std::isfinite(r.Wit))
         return;
     ShowResults(page, info,
-                {r.Wit, r.Len, r.Re, layers.firstLayer,
+                {r.Wit, r.Len, r.Re,
                  layers.fits && r.Wit >= 1 ? std::optional<ld>(layers.layers) : std::nullopt});
     // The last label says why it has no count.
     if (!layers.fits || r.Wit < 1)
@@ -209,8 +224,7 @@ PageInfo Page() {
          {"TorDiamEdit", "Диаметр провода, [мм]", "0.5"}},
         {{"TorWLabel", "Число витков = ", "Число витков = ", "", "", 2},
          {"TorLenLabel", "Длина провода = ", "Длина провода = ", " м", "m", 2},
-         {"TorReLabel", "Сопротивление катушки = ", "Сопротивление катушки = ", " Ом", "Ohm", 3},
-         {"TorLayerLabel", "Витков в первом слое = ", "Витков в первом слое = ", "", "", 0},
+         {"TorReLabel", "Сопротивление = ", "Сопротивление = ", " Ом", "Ohm", 3},
          {"TorLayersLabel", "Слоёв в отверстии = ", "Слоёв в отверстии = ", "", "", 0}},
         true,
         &Calculate,
@@ -227,7 +241,7 @@ PageInfo Page() {
         {"TorCore",
          "",
          {{"mu", "Проницаемость μ", "TorMuEdit"}, {"al", "AL, [нГн/виток²]", "TorAlEdit"}}},
-        {"TorShape", "Сечение кольца", {{"rect", "прямоугольное", ""}, {"round", "круглое", ""}}},
+        {"TorShape", "Сечение кольца:", {{"rect", "прямоугольное", ""}, {"round", "круглое", ""}}},
     };
     p.checks = {{"TorOuterEdit", "TorInnerEdit", "D должен быть больше d"}};
     return p;
