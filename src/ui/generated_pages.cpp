@@ -218,7 +218,8 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         for (const auto& [choice, label] : optionRows) {
             fits = fits && fm.horizontalAdvance(label->text()) <= kDrawing.width() - kGap;
             int x = kGap, lines = 1;
-            for (QAbstractButton* b : groups[std::size_t(choice - info.choices.data())]->buttons()) {
+            for (QAbstractButton* b :
+                 groups[std::size_t(choice - info.choices.data())]->buttons()) {
                 const int w = RadioWidth(*static_cast<QRadioButton*>(b));
                 fits = fits && w <= kDrawing.width() - kGap;
                 if (x > kGap && x + w > kDrawing.width()) {
@@ -229,8 +230,8 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
             }
             block += (1 + lines) * kRowPitch;
         }
-        optionsUnderDrawing = fits && kDrawing.bottom() + 5 + block - (kRowPitch - kRowHeight) <=
-                                          fieldsBottom;
+        optionsUnderDrawing =
+            fits && kDrawing.bottom() + 5 + block - (kRowPitch - kRowHeight) <= fieldsBottom;
     }
     if (optionsUnderDrawing) {
         int y = kDrawing.bottom() + 5;
@@ -239,7 +240,8 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
             label->setGeometry(kMargin, y, kDrawing.width(), kRowHeight);
             y += kRowPitch;
             int x = kMargin;
-            for (QAbstractButton* b : groups[std::size_t(choice - info.choices.data())]->buttons()) {
+            for (QAbstractButton* b :
+                 groups[std::size_t(choice - info.choices.data())]->buttons()) {
                 const int w = RadioWidth(*static_cast<QRadioButton*>(b));
                 if (x > kMargin && x + w > kMargin + kDrawing.width()) {
                     x = kMargin;
@@ -252,8 +254,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
             y += kRowPitch;
         }
     }
-    const auto givenOptionRows =
-        optionsUnderDrawing ? decltype(optionRows){} : optionRows;
+    const auto givenOptionRows = optionsUnderDrawing ? decltype(optionRows){} : optionRows;
     const int needed = kGap + captionWidth + kGap + kEditWidth + kGap;
     int optionsWidth = 0;
     for (const auto& [choice, label] : givenOptionRows) {

@@ -97,10 +97,9 @@ QString CheckGeneratedSections(const QByteArray& rest) {
             continue;
         std::vector<QByteArray> sections;
         for (const calc::FieldInfo& f : page.fields)
-            sections.push_back("[" + QByteArray(f.name.data(), qsizetype(f.name.size())) +
-                               "]\r\nText=" +
-                               QByteArray(f.startText.data(), qsizetype(f.startText.size())) +
-                               "\r\n");
+            sections.push_back(
+                "[" + QByteArray(f.name.data(), qsizetype(f.name.size())) + "]\r\nText=" +
+                QByteArray(f.startText.data(), qsizetype(f.startText.size())) + "\r\n");
         for (const calc::ChoiceInfo& c : page.choices)
             sections.push_back("[" + QByteArray(c.name.data(), qsizetype(c.name.size())) +
                                "]\r\nItemIndex=0\r\n");
@@ -371,8 +370,7 @@ private slots:
         // Centred on the 1024 x 768 desktop with its outer size 570 x 402:
         // today's bytes first, then the generated pages' sections.
         QCOMPARE(first.left(designTimeListing().size()), designTimeListing());
-        const QString generated =
-            CheckGeneratedSections(first.mid(designTimeListing().size()));
+        const QString generated = CheckGeneratedSections(first.mid(designTimeListing().size()));
         QVERIFY2(generated.isEmpty(), qPrintable(generated));
 
         // Second run reads it back: a changed input and a section of its own

@@ -200,7 +200,20 @@ private slots:
                            "OdnVitEdit OdnDiamEdit "
                            "OdnLengthEdit GroupBox10 IndOdnosl MainMenu1 N1 N9 N12 N7 N8 N15 N14 "
                            "N10 N11 N3 N4 N2 N13 N6 N5 "
-                           "SaveDialog1 OpenDialog1 PrintDialog1")
+                           "SaveDialog1 OpenDialog1 PrintDialog1 "
+                           // «Тороид»
+                           "ToroidTabSheet ToroidImage ToroidInGroupBox TorLEdit TorLEditCaption "
+                           "TorOuterEdit TorOuterEditCaption TorInnerEdit TorInnerEditCaption "
+                           "TorHeightEdit TorHeightEditCaption TorMuEdit TorAlEdit TorDiamEdit "
+                           "TorDiamEditCaption TorShapeCaption TorCoreMuRadio TorCoreAlRadio "
+                           "TorCore TorShapeRectRadio TorShapeRoundRadio TorShape TorWLabel "
+                           "TorLenLabel TorReLabel TorLayersLabel ToroidOutGroupBox "
+                           // «ВЧ»
+                           "RfTabSheet RfImage RfInGroupBox RfTurnsEdit RfTurnsEditCaption "
+                           "RfDiamEdit RfDiamEditCaption RfLengthEdit RfLengthEditCaption "
+                           "RfWireEdit RfWireEditCaption RfFreqEdit RfFreqEditCaption RfLLabel "
+                           "RfCLabel RfSrfLabel RfRdcLabel RfRacLabel RfQLabel RfLeffLabel "
+                           "RfOutGroupBox")
                 .split(QLatin1Char(' '));
         QStringList names;
         std::set<QString> edits, groups;

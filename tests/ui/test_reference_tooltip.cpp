@@ -127,10 +127,13 @@ private slots:
         const bool asked = std::any_of(c->fields.begin(), c->fields.end(), [](const auto& f) {
             return f.caption.rfind("Требуемая индуктивность", 0) == 0;
         });
+        // The comparison ends its line, or what the model accepts follows it
+        // ("; модель: только при целом числе витков").
         const QRegularExpression compared(
-            asked ? QStringLiteral(R"(мкГн \(требуемая: [+-]?\d+,\d\d % от точной\)$)")
-                  : QStringLiteral(R"(мкГн \(формула: [+-]?\d+,\d\d %\)$)"),
-            QRegularExpression::MultilineOption); // the comparison ends its line
+            asked ? QStringLiteral(
+                        R"(мкГн \(требуемая: [+-]?\d+,\d\d % от точной\)(; модель: [^\n]+)?$)")
+                  : QStringLiteral(R"(мкГн \(формула: [+-]?\d+,\d\d %\)(; модель: [^\n]+)?$)"),
+            QRegularExpression::MultilineOption);
         QVERIFY2(expected.contains(compared), qPrintable(expected));
         // The group and its figures, and a label of the group without a
         // tooltip of its own, all show the same figure.

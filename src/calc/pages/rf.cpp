@@ -400,28 +400,27 @@ void Calculate(CoilPage& page) {
 }
 
 PageInfo Page() {
-    PageInfo p{
-        "rf",
-        "ВЧ",
-        {{"RfTurnsEdit", "Число витков", "10"},
-         {"RfDiamEdit", "Диаметр по центрам провода, D [мм]", "10"},
-         {"RfLengthEdit", "Длина намотки, l [мм]", "15"},
-         {"RfWireEdit", "Диаметр провода, d [мм]", "1"},
-         {"RfFreqEdit", "Частота, [МГц]", "30"}},
-        {{"RfLLabel", "Индуктивность = ", "Индуктивность = ", " [мкГн]", "uH", 3},
-         {"RfCLabel", "Собств. ёмкость = ", "Собств. ёмкость = ", " пФ", "pF", 3},
-         {"RfSrfLabel", "Собств. резонанс = ", "Собств. резонанс = ", " МГц", "MHz", 1},
-         {"RfRdcLabel", "R пост. току = ", "R пост. току = ", " Ом", "Ohm", 4},
-         {"RfRacLabel", "R на частоте = ", "R на частоте = ", " Ом", "Ohm", 4},
-         {"RfQLabel", "Добротность Q = ", "Добротность Q = ", "", "", 0},
-         {"RfLeffLabel", "L на частоте = ", "L на частоте = ", " [мкГн]", "uH", 3}},
-        false,
-        &Calculate,
-        "RfOutGroupBox",
-        {"RfLLabel"},
-        {},
-        {"A coil of 20 turns of 0.8 mm wire, 12 mm across and 25 mm long, at 14 MHz",
-         "rf RfTurnsEdit=20 RfDiamEdit=12 RfLengthEdit=25 RfWireEdit=0.8 RfFreqEdit=14"}};
+    PageInfo p{"rf",
+               "ВЧ",
+               {{"RfTurnsEdit", "Число витков", "10"},
+                {"RfDiamEdit", "Диаметр по центрам провода, D [мм]", "10"},
+                {"RfLengthEdit", "Длина намотки, l [мм]", "15"},
+                {"RfWireEdit", "Диаметр провода, d [мм]", "1"},
+                {"RfFreqEdit", "Частота, [МГц]", "30"}},
+               {{"RfLLabel", "Индуктивность = ", "Индуктивность = ", " [мкГн]", "uH", 3},
+                {"RfCLabel", "Собств. ёмкость = ", "Собств. ёмкость = ", " пФ", "pF", 3},
+                {"RfSrfLabel", "Собств. резонанс = ", "Собств. резонанс = ", " МГц", "MHz", 1},
+                {"RfRdcLabel", "R пост. току = ", "R пост. току = ", " Ом", "Ohm", 4},
+                {"RfRacLabel", "R на частоте = ", "R на частоте = ", " Ом", "Ohm", 4},
+                {"RfQLabel", "Добротность Q = ", "Добротность Q = ", "", "", 0},
+                {"RfLeffLabel", "L на частоте = ", "L на частоте = ", " [мкГн]", "uH", 3}},
+               false,
+               &Calculate,
+               "RfOutGroupBox",
+               {"RfLLabel"},
+               {},
+               {"A coil of 20 turns of 0.8 mm wire, 12 mm across and 25 mm long, at 14 MHz",
+                "rf RfTurnsEdit=20 RfDiamEdit=12 RfLengthEdit=25 RfWireEdit=0.8 RfFreqEdit=14"}};
     p.reference.model = &Loops;
     p.reference.accepts = "только при целом числе витков";
     p.reference.wholeField = "RfTurnsEdit";

@@ -212,27 +212,26 @@ void Calculate(CoilPage& page) {
 }
 
 PageInfo Page() {
-    PageInfo p{
-        "toroid",
-        "Тороид",
-        {{"TorLEdit", "Требуемая индуктивность, [мкГн]", "100"},
-         {"TorOuterEdit", "Внешний диаметр кольца D, [мм]", "20"},
-         {"TorInnerEdit", "Внутренний диаметр кольца d, [мм]", "10"},
-         {"TorHeightEdit", "Высота кольца h, [мм]", "5"},
-         {"TorMuEdit", "Проницаемость μ", "100"},
-         {"TorAlEdit", "AL, [нГн/виток²]", "100"},
-         {"TorDiamEdit", "Диаметр провода, [мм]", "0.5"}},
-        {{"TorWLabel", "Число витков = ", "Число витков = ", "", "", 2},
-         {"TorLenLabel", "Длина провода = ", "Длина провода = ", " м", "m", 2},
-         {"TorReLabel", "Сопротивление = ", "Сопротивление = ", " Ом", "Ohm", 3},
-         {"TorLayersLabel", "Слоёв в отверстии = ", "Слоёв в отверстии = ", "", "", 0}},
-        true,
-        &Calculate,
-        "ToroidOutGroupBox",
-        {"TorWLabel"},
-        {},
-        {"The turns for 470 µH on a ferrite ring of 20 x 10 x 5 mm (μ = 2000)",
-         "toroid TorLEdit=470 TorMuEdit=2000 TorDiamEdit=0.3"}};
+    PageInfo p{"toroid",
+               "Тороид",
+               {{"TorLEdit", "Требуемая индуктивность, [мкГн]", "100"},
+                {"TorOuterEdit", "Внешний диаметр кольца D, [мм]", "20"},
+                {"TorInnerEdit", "Внутренний диаметр кольца d, [мм]", "10"},
+                {"TorHeightEdit", "Высота кольца h, [мм]", "5"},
+                {"TorMuEdit", "Проницаемость μ", "100"},
+                {"TorAlEdit", "AL, [нГн/виток²]", "100"},
+                {"TorDiamEdit", "Диаметр провода, [мм]", "0.5"}},
+               {{"TorWLabel", "Число витков = ", "Число витков = ", "", "", 2},
+                {"TorLenLabel", "Длина провода = ", "Длина провода = ", " м", "m", 2},
+                {"TorReLabel", "Сопротивление = ", "Сопротивление = ", " Ом", "Ohm", 3},
+                {"TorLayersLabel", "Слоёв в отверстии = ", "Слоёв в отверстии = ", "", "", 0}},
+               true,
+               &Calculate,
+               "ToroidOutGroupBox",
+               {"TorWLabel"},
+               {},
+               {"The turns for 470 µH on a ferrite ring of 20 x 10 x 5 mm (μ = 2000)",
+                "toroid TorLEdit=470 TorMuEdit=2000 TorDiamEdit=0.3"}};
     p.reference.noModel = "the page's formulas are exact for a uniform winding; AL is the maker's";
     p.tab = {"toroid", "Тороид"};
     p.drawing = ":/drawings/toroid.svg";
