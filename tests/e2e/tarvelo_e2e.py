@@ -38,7 +38,10 @@ CALC_PAGE = {}
 def read_pages(calc):
     for page in calc_help.pages(calc):
         CALC_PAGE[page.caption] = page.id
-        EDITS.extend((page.caption, caption, start) for _, start, caption in page.own_fields)
+        # A choice is a field of tarvelo-calc too (its start text an option's
+        # id): in the window it is radio buttons, not an edit.
+        EDITS.extend((page.caption, caption, start) for _, start, caption in page.own_fields
+                     if re.fullmatch(r"[-+0-9.,eE]+", start))
     missing = set(CALC_PAGE) - set(START_CAPTIONS)
     check(not missing, f"no start captions for the pages {sorted(missing)}")
 
@@ -56,6 +59,9 @@ START_CAPTIONS = {
               "Сопротивление катушки = ", "Диаметр провода = "],
     "Индуктивность": ["Число витков = ", "Индуктивность = "],
     "Однослойная": ["Индуктивность = "],
+    "Тороид": ["Число витков = ", "Длина провода = ", "Сопротивление = ", "Слоёв в отверстии = "],
+    "ВЧ": ["Индуктивность = ", "Собств. ёмкость = ", "Собств. резонанс = ", "R пост. току = ",
+           "R на частоте = ", "Добротность Q = ", "L на частоте = "],
 }
 
 # What "Витки" shows after the search that runs when the window first shows.
@@ -64,7 +70,8 @@ TURNS_AT_START = ["Число витков = 332.06", "Толщина намот
                   "Диаметр провода = 1.00 мм"]
 
 OUTER_TAB = {"Каркас": "Многослойная", "Витки": "Многослойная",
-             "Индуктивность": "Многослойная", "Однослойная": "Однослойная"}
+             "Индуктивность": "Многослойная", "Однослойная": "Однослойная",
+             "Тороид": "Тороид", "ВЧ": "ВЧ"}
 
 
 class Session:
@@ -210,7 +217,8 @@ def scenario_start(s, out):
 
     s.wait_results("Витки", TURNS_AT_START)
     for page, shown in [("Многослойная", True), ("Витки", True), ("Каркас", False),
-                        ("Индуктивность", False), ("Однослойная", False)]:
+                        ("Индуктивность", False), ("Однослойная", False),
+                        ("Тороид", False), ("ВЧ", False)]:
         check(r.showing(r.page(page)) == shown,
               f"the page {page!r} is {'not ' if shown else ''}showing at start")
     # A tab list is named after its current tab.
