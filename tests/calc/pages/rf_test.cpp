@@ -316,3 +316,78 @@ INSTANTIATE_TEST_SUITE_P(Coils, RfRejects,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// ---- the page «ВЧ» through its catalogue entry --------------------------------
+
+#include "memory_page.h"
+#include "pages.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+calc::MemoryPage RunRf(std::vector<std::pair<std::string, std::string>> inputs) {
+    calc::MemoryPage page('.');
+    for (const auto& [name, text] : inputs)
+        page.setEditText(name, text);
+    calc::FindPage("rf")->calculate(page);
+    return page;
+}
+
+TEST(RfPage, ShowsTheEngineFiguresOfItsCoilInTheLabelsUnits) {
+    const calc::MemoryPage page = RunRf({});
+    const Figures f = Evaluate({10, 0.010L, 0.015L, 0.001L}, 30e6L);
+    EXPECT_NEAR(double(*page.value("RfLLabel")), double(f.inductance * 1e6L), 1e-15);
+    EXPECT_NEAR(double(*page.value("RfCLabel")), double(f.capacitance * 1e12L), 1e-15);
+    EXPECT_NEAR(double(*page.value("RfSrfLabel")), double(f.resonance * 1e-6L), 1e-12);
+    EXPECT_NEAR(double(*page.value("RfRdcLabel")), double(f.dcResistance), 1e-17);
+    EXPECT_NEAR(double(*page.value("RfRacLabel")), double(f.acResistance), 1e-15);
+    EXPECT_NEAR(double(*page.value("RfQLabel")), double(f.q), 1e-12);
+    EXPECT_NEAR(double(*page.value("RfLeffLabel")), double(f.effective * 1e6L), 1e-15);
+    EXPECT_EQ(page.caption("RfLLabel"), "Индуктивность = 0.480 [мкГн]");
+    EXPECT_EQ(page.caption("RfQLabel"), "Добротность Q = 286");
+    EXPECT_EQ(page.caption("RfSrfLabel"), "Собств. резонанс = 391.2 МГц");
+    EXPECT_TRUE(page.messages.empty());
+}
+
+TEST(RfPage, ComparesWithTheLoopsAtWholeTurnsOnly) {
+    const calc::MemoryPage whole = RunRf({});
+    const auto compared = calc::reference::Compare("rf", *whole.keptRecord);
+    ASSERT_TRUE(compared);
+    EXPECT_NEAR(double(compared->modelMicrohenry),
+                double(LoopInductance({10, 0.010L, 0.015L, 0.001L}) * 1e6L), 1e-15);
+    EXPECT_NEAR(double(*compared->deviationPercent),
+                double((*whole.value("RfLLabel") / compared->modelMicrohenry - 1) * 100), 1e-9);
+    const calc::MemoryPage fractional = RunRf({{"RfTurnsEdit", "10.5"}});
+    EXPECT_TRUE(fractional.showsNumber("RfLLabel"));
+    EXPECT_FALSE(calc::reference::Compare("rf", *fractional.keptRecord));
+}
+
+TEST(RfPage, SaysWhyItHasNoFigures) {
+    // Ten turns of 1 mm wire do not fit in 9 mm.
+    const calc::MemoryPage overlap = RunRf({{"RfLengthEdit", "9"}});
+    EXPECT_EQ(overlap.caption("RfLLabel"), "Витки не помещаются в длину намотки");
+    EXPECT_FALSE(overlap.showsNumber("RfQLabel"));
+    EXPECT_EQ(overlap.caption("RfQLabel"), "Добротность Q = ");
+    const calc::MemoryPage thick = RunRf({{"RfWireEdit", "10"}});
+    EXPECT_EQ(thick.caption("RfLLabel"), "D должен быть больше d");
+    // At and above the self-resonance no Q and no terminal inductance; the
+    // rest stands.
+    const calc::MemoryPage above = RunRf({{"RfFreqEdit", "500"}});
+    EXPECT_TRUE(above.showsNumber("RfRacLabel"));
+    EXPECT_FALSE(above.showsNumber("RfQLabel"));
+    EXPECT_FALSE(above.showsNumber("RfLeffLabel"));
+    // Rejected inputs leave the labels as they were, without a message.
+    for (const auto& [edit, text] :
+         std::vector<std::pair<std::string, std::string>>{{"RfTurnsEdit", "0.5"},
+                                                          {"RfFreqEdit", "0"},
+                                                          {"RfDiamEdit", "1,,0"},
+                                                          {"RfWireEdit", "-1"}}) {
+        const calc::MemoryPage page = RunRf({{edit, text}});
+        EXPECT_EQ(page.caption("RfLLabel"), "Индуктивность = ") << edit << "=" << text;
+        EXPECT_TRUE(page.messages.empty());
+    }
+}
+
+} // namespace

@@ -194,3 +194,122 @@ TEST(Toroid, ContinuousLayerCountOfAVastHoleMeetsTheExactOne) {
 }
 
 } // namespace
+
+// ---- the page «Тороид» through its catalogue entry ----------------------------
+
+#include "memory_page.h"
+#include "pages.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Inputs = std::vector<std::pair<std::string, std::string>>;
+
+struct PageCase {
+    const char* name;
+    Inputs inputs; // besides the start texts; "TorCore"/"TorShape" choose an option
+    std::vector<std::string> captions; // every label, in order; empty: the start captions
+};
+
+std::vector<std::string> Captions(const calc::MemoryPage& page) {
+    std::vector<std::string> out;
+    for (const calc::LabelInfo& l : calc::FindPage("toroid")->results)
+        out.push_back(page.caption(l.name));
+    return out;
+}
+
+class ToroidPage : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(ToroidPage, ShowsWhatTheInputsGive) {
+    const PageCase& c = GetParam();
+    const calc::PageInfo& info = *calc::FindPage("toroid");
+    calc::MemoryPage page('.');
+    for (const auto& [name, text] : c.inputs) {
+        if (const calc::ChoiceInfo* choice = calc::FindChoice(info, name)) {
+            for (const calc::OptionInfo& o : choice->options)
+                if (o.id == text)
+                    page.setChecked(calc::RadioName(*choice, o));
+        } else {
+            page.setEditText(name, text);
+        }
+    }
+    info.calculate(page);
+    std::vector<std::string> expected = c.captions;
+    if (expected.empty())
+        for (const calc::LabelInfo& l : info.results)
+            expected.emplace_back(l.startCaption);
+    EXPECT_EQ(Captions(page), expected);
+    EXPECT_TRUE(page.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToroidPage,
+    ::testing::Values(
+        // 100 µH on 20 x 10 x 5 mm, μ = 100, 0.5 mm wire: one turn's path is
+        // 2 (5 + 5) + 2 pi 0.25 = 21.571 mm, so 37.98 turns take 0.82 m.
+        PageCase{"Start",
+                 {},
+                 {"Число витков = 37.98", "Длина провода = 0.82 м", "Сопротивление = 0.071 Ом",
+                  "Слоёв в отверстии = 1"}},
+        PageCase{"AirRing",
+                 {{"TorLEdit", "6.931471805599453"}, {"TorMuEdit", "1"}},
+                 {"Число витков = 100.00", "Длина провода = 2.16 м", "Сопротивление = 0.187 Ом",
+                  "Слоёв в отверстии = 2"}},
+        PageCase{"InductanceFactor",
+                 {{"TorCore", "al"}, {"TorAlEdit", "100"}, {"TorMuEdit", "x"}},
+                 {"Число витков = 31.62", "Длина провода = 0.68 м", "Сопротивление = 0.059 Ом",
+                  "Слоёв в отверстии = 1"}},
+        // Round: R = 10, a = 3 mm; the path is 2 pi 3.25 mm; a hole of 28
+        // wire diameters holds floor(27 pi) = 84 turns in its first layer.
+        PageCase{"RoundSection",
+                 {{"TorShape", "round"},
+                  {"TorOuterEdit", "26"},
+                  {"TorInnerEdit", "14"},
+                  {"TorMuEdit", "1"},
+                  {"TorLEdit", "5.788170657880114"},
+                  {"TorHeightEdit", "x"}},
+                 {"Число витков = 100.00", "Длина провода = 2.04 м", "Сопротивление = 0.177 Ом",
+                  "Слоёв в отверстии = 2"}},
+        // 1e5 µH in air: 12011.22 turns of 21.5708 mm, 259.092 m and
+        // 22.432 Ω, through a hole of 20 wire diameters that holds 309 turns
+        // in 10 layers (59, 53, 47, ... 3).
+        PageCase{"DoesNotFitTheHole",
+                 {{"TorLEdit", "1e5"}, {"TorMuEdit", "1"}},
+                 {"Число витков = 12011.00", "Длина провода = 259.09 м",
+                  "Сопротивление = 22.432 Ом", "Обмотка не проходит в отверстие"}},
+        PageCase{"BelowOneTurn",
+                 {{"TorLEdit", "0.0005"}, {"TorMuEdit", "1"}},
+                 {"Число витков = 0.85", "Длина провода = 0.02 м", "Сопротивление = 0.002 Ом",
+                  "Меньше одного витка"}},
+        PageCase{"InnerAsLargeAsOuter",
+                 {{"TorInnerEdit", "20"}},
+                 {"D должен быть больше d",
+                  "Длина провода = ", "Сопротивление = ", "Слоёв в отверстии = "}},
+        // Rejected inputs leave the labels as they were: here the start captions.
+        PageCase{"PermeabilityBelowOne", {{"TorMuEdit", "0.5"}}, {}},
+        PageCase{"NotANumber", {{"TorOuterEdit", "2,,0"}}, {}},
+        PageCase{"NegativeHeight", {{"TorHeightEdit", "-5"}}, {}},
+        PageCase{"ZeroWire", {{"TorDiamEdit", "0"}}, {}},
+        PageCase{"NegativeInsulation", {{"IsoEdit", "-0.1"}}, {}},
+        // The density of a multi-layer winding is not read here: a file's
+        // missing one ("-1") neither stops the page nor shows a message.
+        PageCase{"DensityOfAnOldFile",
+                 {{"PlotnEdit", "-1"}},
+                 {"Число витков = 37.98", "Длина провода = 0.82 м", "Сопротивление = 0.071 Ом",
+                  "Слоёв в отверстии = 1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToroidPage, InsulationWidensThePathAndTheLayers) {
+    calc::MemoryPage bare('.'), insulated('.');
+    insulated.setEditText("IsoEdit", "0.25"); // a 1 mm insulated wire
+    calc::FindPage("toroid")->calculate(bare);
+    calc::FindPage("toroid")->calculate(insulated);
+    // 2 (5 + 5) + 2 pi 0.5 = 23.14 mm a turn; the same 37.98 turns.
+    EXPECT_EQ(insulated.caption("TorWLabel"), bare.caption("TorWLabel"));
+    EXPECT_NEAR(double(*insulated.value("TorLenLabel")), 37.98 * 0.023142, 0.001);
+    EXPECT_EQ(insulated.caption("TorLayersLabel"), "Слоёв в отверстии = 2"); // 28 a layer
+}
+
+} // namespace
