@@ -220,7 +220,7 @@ PageInfo Page() {
                 {"TorHeightEdit", "Высота кольца h, [мм]", "5"},
                 {"TorMuEdit", "Проницаемость μ", "100"},
                 {"TorAlEdit", "AL, [нГн/виток²]", "100"},
-                {"TorDiamEdit", "Диаметр провода, [мм]", "0.5"}},
+                {"TorDiamEdit", "Диаметр провода, [мм]", "1"}},
                {{"TorWLabel", "Число витков = ", "Число витков = ", "", "", 2},
                 {"TorLenLabel", "Длина провода = ", "Длина провода = ", " м", "m", 2},
                 {"TorReLabel", "Сопротивление = ", "Сопротивление = ", " Ом", "Ohm", 3},
@@ -232,7 +232,9 @@ PageInfo Page() {
                {},
                {"The turns for 470 µH on a ferrite ring of 20 x 10 x 5 mm (μ = 2000)",
                 "toroid TorLEdit=470 TorMuEdit=2000 TorDiamEdit=0.3"}};
-    p.reference.noModel = "the page's formulas are exact for a uniform winding; AL is the maker's";
+    // Shown as the result group's tooltip, and by --solve for reference_uH.
+    p.reference.noModel = "значение точно для равномерной обмотки: поток через сечение взят "
+                          "без приближений (по AL — как у изготовителя сердечника)";
     p.tab = {"toroid", "Тороид"};
     p.drawing = ":/drawings/toroid.svg";
     p.drawingText = "Чертёж: кольцо с размерами D, d и h";

@@ -247,22 +247,23 @@ TEST_P(ToroidPage, ShowsWhatTheInputsGive) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ToroidPage,
     ::testing::Values(
-        // 100 µH on 20 x 10 x 5 mm, μ = 100, 0.5 mm wire: one turn's path is
-        // 2 (5 + 5) + 2 pi 0.25 = 21.571 mm, so 37.98 turns take 0.82 m.
+        // 100 µH on 20 x 10 x 5 mm, μ = 100, 1 mm wire: one turn's path is
+        // 2 (5 + 5) + 2 pi 0.5 = 23.142 mm, so 37.98 turns take 0.88 m; a
+        // hole of 10 wire diameters holds 28, 21, 15, 9 and 3 turns a layer.
         PageCase{"Start",
                  {},
-                 {"Число витков = 37.98", "Длина провода = 0.82 м", "Сопротивление = 0.071 Ом",
-                  "Слоёв в отверстии = 1"}},
+                 {"Число витков = 37.98", "Длина провода = 0.88 м", "Сопротивление = 0.019 Ом",
+                  "Слоёв в отверстии = 2"}},
         PageCase{"AirRing",
                  {{"TorLEdit", "6.931471805599453"}, {"TorMuEdit", "1"}},
-                 {"Число витков = 100.00", "Длина провода = 2.16 м", "Сопротивление = 0.187 Ом",
-                  "Слоёв в отверстии = 2"}},
+                 {"Число витков = 100.00", "Длина провода = 2.31 м", "Сопротивление = 0.050 Ом",
+                  "Обмотка не проходит в отверстие"}},
         PageCase{"InductanceFactor",
                  {{"TorCore", "al"}, {"TorAlEdit", "100"}, {"TorMuEdit", "x"}},
-                 {"Число витков = 31.62", "Длина провода = 0.68 м", "Сопротивление = 0.059 Ом",
-                  "Слоёв в отверстии = 1"}},
-        // Round: R = 10, a = 3 mm; the path is 2 pi 3.25 mm; a hole of 28
-        // wire diameters holds floor(27 pi) = 84 turns in its first layer.
+                 {"Число витков = 31.62", "Длина провода = 0.73 м", "Сопротивление = 0.016 Ом",
+                  "Слоёв в отверстии = 2"}},
+        // Round: R = 10, a = 3 mm; the path is 2 pi 3.5 mm; a hole of 14
+        // wire diameters holds 40, 34 and 28 turns in its first layers.
         PageCase{"RoundSection",
                  {{"TorShape", "round"},
                   {"TorOuterEdit", "26"},
@@ -270,18 +271,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {"TorMuEdit", "1"},
                   {"TorLEdit", "5.788170657880114"},
                   {"TorHeightEdit", "x"}},
-                 {"Число витков = 100.00", "Длина провода = 2.04 м", "Сопротивление = 0.177 Ом",
-                  "Слоёв в отверстии = 2"}},
-        // 1e5 µH in air: 12011.22 turns of 21.5708 mm, 259.092 m and
-        // 22.432 Ω, through a hole of 20 wire diameters that holds 309 turns
-        // in 10 layers (59, 53, 47, ... 3).
+                 {"Число витков = 100.00", "Длина провода = 2.20 м", "Сопротивление = 0.048 Ом",
+                  "Слоёв в отверстии = 3"}},
+        // 1e5 µH in air: 12011.22 turns of 23.1416 mm, 277.96 m and
+        // 6.0165 Ω, through a hole that holds 76 turns.
         PageCase{"DoesNotFitTheHole",
                  {{"TorLEdit", "1e5"}, {"TorMuEdit", "1"}},
-                 {"Число витков = 12011.00", "Длина провода = 259.09 м",
-                  "Сопротивление = 22.432 Ом", "Обмотка не проходит в отверстие"}},
+                 {"Число витков = 12011.00", "Длина провода = 277.96 м", "Сопротивление = 6.016 Ом",
+                  "Обмотка не проходит в отверстие"}},
         PageCase{"BelowOneTurn",
                  {{"TorLEdit", "0.0005"}, {"TorMuEdit", "1"}},
-                 {"Число витков = 0.85", "Длина провода = 0.02 м", "Сопротивление = 0.002 Ом",
+                 {"Число витков = 0.85", "Длина провода = 0.02 м", "Сопротивление = 0.000 Ом",
                   "Меньше одного витка"}},
         PageCase{"InnerAsLargeAsOuter",
                  {{"TorInnerEdit", "20"}},
@@ -297,19 +297,22 @@ INSTANTIATE_TEST_SUITE_P(
         // missing one ("-1") neither stops the page nor shows a message.
         PageCase{"DensityOfAnOldFile",
                  {{"PlotnEdit", "-1"}},
-                 {"Число витков = 37.98", "Длина провода = 0.82 м", "Сопротивление = 0.071 Ом",
-                  "Слоёв в отверстии = 1"}}),
+                 {"Число витков = 37.98", "Длина провода = 0.88 м", "Сопротивление = 0.019 Ом",
+                  "Слоёв в отверстии = 2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToroidPage, InsulationWidensThePathAndTheLayers) {
     calc::MemoryPage bare('.'), insulated('.');
-    insulated.setEditText("IsoEdit", "0.25"); // a 1 mm insulated wire
+    insulated.setEditText("IsoEdit", "0.25"); // a 1.5 mm insulated wire
     calc::FindPage("toroid")->calculate(bare);
     calc::FindPage("toroid")->calculate(insulated);
-    // 2 (5 + 5) + 2 pi 0.5 = 23.14 mm a turn; the same 37.98 turns.
+    // 2 (5 + 5) + 2 pi 0.75 = 24.712 mm a turn; the same 37.98 turns, which
+    // the hole of 6.67 insulated wires (17, 11 and 5 turns a layer) no
+    // longer takes.
     EXPECT_EQ(insulated.caption("TorWLabel"), bare.caption("TorWLabel"));
-    EXPECT_NEAR(double(*insulated.value("TorLenLabel")), 37.98 * 0.023142, 0.001);
-    EXPECT_EQ(insulated.caption("TorLayersLabel"), "Слоёв в отверстии = 2"); // 28 a layer
+    EXPECT_NEAR(double(*insulated.value("TorLenLabel")), 37.9818 * 0.0247124, 1e-4);
+    EXPECT_EQ(bare.caption("TorLayersLabel"), "Слоёв в отверстии = 2");
+    EXPECT_EQ(insulated.caption("TorLayersLabel"), "Обмотка не проходит в отверстие");
 }
 
 } // namespace
