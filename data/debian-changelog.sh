@@ -4,10 +4,12 @@
 # entry "tarvelo (VERSION) unstable; urgency=medium", its bullets "  * ...",
 # their continuation lines and the paragraphs under the heading indented as
 # the format wants, and the trailer line with the maintainer and the date.
-#   debian-changelog.sh CHANGELOG.md 'NAME <MAIL>' > changelog
+# With a REVISION, each version gets it as its Debian revision
+# (VERSION-REVISION): the source package's debian/changelog.
+#   debian-changelog.sh CHANGELOG.md 'NAME <MAIL>' [REVISION] > changelog
 set -eu
-changelog=$1 maintainer=$2
-awk -v maintainer="$maintainer" '
+changelog=$1 maintainer=$2 revision=${3:-}
+awk -v maintainer="$maintainer" -v revision="$revision" '
     function trailer() {
         if (version == "") return
         command = "date -u -R -d " date "T12:00:00Z"
@@ -20,6 +22,7 @@ awk -v maintainer="$maintainer" '
         if (seen) print ""
         seen = 1
         version = $2; date = $4
+        if (revision != "") version = version "-" revision
         printf "tarvelo (%s) unstable; urgency=medium\n\n", version
         blank = 0
         next

@@ -16,9 +16,13 @@ packages=(
   # the reference model's values at high precision, for its tests
   python3-mpmath
   # installing: man pages from --help, the PNG icon, the checks of the
-  # installed files and of the Debian package
-  help2man librsvg2-bin desktop-file-utils appstream man-db groff-base
-  dpkg-dev file lintian bash-completion
+  # installed files, the AppStream data a software centre reads
+  help2man librsvg2-bin desktop-file-utils appstream appstream-compose man-db groff-base
+  file bash-completion
+  # the Debian packages (debian/, scripts/package), their checks and the
+  # comparison of two builds; the window's tests of the package build run on
+  # a virtual display (xvfb-run)
+  dpkg-dev debhelper lintian diffoscope-minimal xauth git xz-utils
   # the help's plots, drawn at build time from tarvelo-calc's output
   gnuplot-nox
   # a Russian locale for the tests, built with localedef

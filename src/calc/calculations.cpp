@@ -29,19 +29,23 @@ constexpr ld kBrooksK = 10000000.17058161277327599L;
 } // namespace
 
 bool ReadField(CoilPage& page, std::string_view edit, ld factor, double& field) {
+    const auto refuse = [&page, edit](Refusal why) {
+        page.inputRefused(edit, why);
+        return false;
+    };
     const std::string text = page.editText(edit);
     if (text.empty())
-        return false;
+        return refuse(Refusal::Empty);
     try {
         const ld parsed = ParseNumber(text, page.decimalSeparator());
         fpu::Clear();
         const double value = Store(parsed * factor);
         if (fpu::Faulted())
-            return false;
+            return refuse(Refusal::OutOfRange);
         field = value;
-        return value > 0;
+        return value > 0 || refuse(Refusal::NotPositive);
     } catch (const ConversionError&) {
-        return false;
+        return refuse(Refusal::NotANumber);
     }
 }
 
@@ -96,27 +100,33 @@ void ShowResults(CoilPage& page, const PageInfo& info,
 
 int GetStep(CoilPage& page, TCoilRec& rec) {
     const char separator = page.decimalSeparator();
-    const std::string isoText = page.editText("IsoEdit");
-    if (isoText.empty())
+    std::string_view edit = "IsoEdit";
+    const auto refuse = [&page, &edit](Refusal why) {
+        page.inputRefused(edit, why);
         return -1;
+    };
+    const std::string isoText = page.editText(edit);
+    if (isoText.empty())
+        return refuse(Refusal::Empty);
     try {
         const ld iso = ParseNumber(isoText, separator);
         fpu::Clear();
         rec.Iso = Store(iso * 0.001L);
         rec.Step = Store(ld(rec.Iso) * 2 + ld(rec.Diam));
         if (fpu::Faulted())
-            return -1;
-        const std::string plotnText = page.editText("PlotnEdit");
+            return refuse(Refusal::OutOfRange);
+        edit = "PlotnEdit";
+        const std::string plotnText = page.editText(edit);
         if (plotnText.empty())
-            return -1;
+            return refuse(Refusal::Empty);
         const ld plotn = ParseNumber(plotnText, separator);
         fpu::Clear();
         rec.Plotn = Store(plotn);
         rec.Step = Store(ld(rec.Step) * ld(rec.Plotn));
         if (fpu::Faulted())
-            return -1;
+            return refuse(Refusal::OutOfRange);
     } catch (const ConversionError&) {
-        return -1;
+        return refuse(Refusal::NotANumber);
     }
     if (!(rec.Plotn >= 1)) {
         page.showMessage(kDensityMessage);
@@ -246,20 +256,27 @@ void WitCalc(CoilPage& page) {
         return;
     // The model needs a positive pitch: zero divides by zero, and a negative
     // one would never reach the band.
-    if (!(r.Step > 0))
+    if (!(r.Step > 0)) {
+        page.inputRefused("IsoEdit", Refusal::NoPitch);
         return;
+    }
     // A fault or a count that no longer grows ends the search quietly.
     const TurnsResult found = FindTurns({r.A, r.Step, r.D2, r.L});
-    if (found.end != TurnsEnd::Found)
+    if (found.end != TurnsEnd::Found) {
+        page.inputRefused("VitLEdit",
+                          found.end == TurnsEnd::Fault ? Refusal::Overflow : Refusal::NoTurns);
         return;
+    }
     r.Wit = found.point.wit;
     r.Ti = found.point.ti;
     r.Dsr = found.point.dsr;
     fpu::Clear();
     r.Len = Store((kPi * r.Dsr) * r.Wit);
     r.Re = Store((kCopper * r.Len) / (((0.5L * r.Diam) * kPi) * (0.5L * r.Diam)));
-    if (fpu::Faulted())
+    if (fpu::Faulted()) {
+        page.inputRefused("", Refusal::Overflow);
         return;
+    }
 
     static const PageInfo& info = Catalogue("turns");
     ShowResults(page, info, {r.Wit, ld(r.Ti) * 1000, r.Len, r.Re, ld(r.Diam) * 1000});
@@ -292,8 +309,10 @@ void OdnoslCalc(CoilPage& page) {
         const ld lc = 100 * a;
         inductance = wheeler((9 - rc / (lc * 5)) * rc + lc * 10);
     }
-    if (fpu::Faulted())
+    if (fpu::Faulted()) {
+        page.inputRefused("", Refusal::Overflow);
         return;
+    }
     // No formula covers a length of exactly a third of the diameter, nor one
     // of a twentieth or less: the label then shows its prefix alone.
     static const PageInfo& info = Catalogue("single");

@@ -14,6 +14,17 @@
 
 namespace calc {
 
+// Why a calculation stopped without writing its result labels.
+enum class Refusal {
+    Empty,       // the edit holds no text
+    NotANumber,  // its text is no number with the page's separator
+    NotPositive, // the number is not above 0, where the page needs it to be
+    OutOfRange,  // in the page's units the number leaves the range of a double
+    NoPitch,     // the winding's pitch (wire, insulation, density) is not above 0
+    NoTurns,     // the turns search stops growing before the required inductance
+    Overflow,    // the calculation leaves the range of a double
+};
+
 class CoilPage {
 public:
     virtual ~CoilPage() = default;
@@ -40,6 +51,12 @@ public:
     // Called by a calculation right after it has written its result labels,
     // with the record they came from; `page` is the page id of pages.h.
     virtual void resultsKept(std::string_view /*page*/, const TCoilRec& /*rec*/) {}
+    // Called by a calculation that stops without writing its result labels,
+    // right before it returns: the edit it refused, or the one whose value
+    // could not be met (the required inductance, the insulation); empty when
+    // no one edit is to blame. The window says nothing: its labels keep what
+    // they showed.
+    virtual void inputRefused(std::string_view /*edit*/, Refusal /*why*/) {}
 };
 
 } // namespace calc

@@ -1,9 +1,9 @@
-// The winding wire's copper, as every page computes its resistance.
+// The conductor every page's resistance is computed for.
 #pragma once
 
 namespace calc {
 
-// Resistivity of the copper, ohm metre.
-inline constexpr long double kCopperResistivity = 1.7e-8L;
+// Resistivity of annealed copper at room temperature, ohm metre.
+constexpr long double kCopperResistivity = 1.7e-8L;
 
 } // namespace calc

@@ -118,11 +118,18 @@ MemoryPage::MemoryPage(char separator) : m_separator(separator) {
 
 void MemoryPage::reset(char separator) {
     const Layout& layout = TheLayout();
+    // A start text with a fraction ("0.5") is written with the page's
+    // separator, as the window shows it.
+    const bool otherSeparator = separator != m_separator;
     m_separator = separator;
     for (std::size_t i = 0; i < m_edits.size(); ++i) {
         Edit& e = m_edits[i];
-        if (e.changed)
+        if (e.changed || otherSeparator) {
             e.text.assign(layout.startTexts[i]);
+            for (char& c : e.text)
+                if (c == '.' || c == ',')
+                    c = separator;
+        }
         e.enabled = i != layout.attenuationEdit;
         e.changed = false;
     }
@@ -141,6 +148,7 @@ void MemoryPage::reset(char separator) {
     labelsWritten.clear();
     keptPage.clear();
     keptRecord.reset();
+    refused.reset();
 }
 
 MemoryPage::Edit* MemoryPage::findEdit(std::string_view name) {

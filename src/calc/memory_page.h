@@ -40,6 +40,9 @@ public:
         keptPage.assign(page);
         keptRecord = rec;
     }
+    void inputRefused(std::string_view edit, Refusal why) override {
+        refused = Refused{editIndex(edit), why};
+    }
 
     bool hasEdit(std::string_view edit) const;
     void setEditText(std::string_view edit, std::string text);
@@ -78,6 +81,12 @@ public:
     std::vector<std::string> labelsWritten; // names, in writing order
     std::string keptPage;                   // resultsKept(), the last call
     std::optional<TCoilRec> keptRecord;
+    // inputRefused(), the last call: the edit's position (npos for none) and why.
+    struct Refused {
+        std::size_t edit;
+        Refusal why;
+    };
+    std::optional<Refused> refused;
 
 private:
     // `changed`: written since the last reset, which restores only those.

@@ -1,6 +1,7 @@
 #include "numbers.h"
 
 #include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -370,6 +371,23 @@ char32_t CheckKey(char32_t key, char separator) {
     return 0;
 }
 
+namespace {
+
+// e^v. An overflow raises the overflow flag, as IEEE 754 has it and glibc's
+// expl does; MinGW's raises only "inexact" and returns infinity, so the
+// fault surfaced later as a division by zero. Raised here, a fault reads the
+// same on Windows as on Linux ("Floating point overflow").
+long double Exp(long double v) {
+    const long double e = std::exp(v);
+#ifdef _WIN32
+    if (std::isinf(e) && std::isfinite(v))
+        std::feraiseexcept(FE_OVERFLOW);
+#endif
+    return e;
+}
+
+} // namespace
+
 long double Power(long double x, long double y) {
     if (y == 0)
         return 1;
@@ -390,7 +408,7 @@ long double Power(long double x, long double y) {
         }
         return exponent < 0 ? 1 / result : result;
     }
-    return std::exp(y * std::log(x));
+    return Exp(y * std::log(x));
 }
 
 } // namespace calc

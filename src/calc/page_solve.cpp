@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <exception>
 
 namespace calc {
@@ -43,12 +44,19 @@ PageSolve SolvePageField(const PageInfo& page, MemoryPage& trial, std::string_vi
         }
         if (!trial.messages.empty() || trial.labelsWritten.empty())
             return std::nullopt;
-        if (!model)
-            return trial.value(target);
-        if (!trial.keptRecord || trial.keptPage != page.id)
+        std::optional<ld> v;
+        if (!model) {
+            v = trial.value(target);
+        } else if (trial.keptRecord && trial.keptPage == page.id) {
+            if (const auto c = reference::Compare(page.id, *trial.keptRecord))
+                v = c->modelMicrohenry;
+        }
+        // Every result of the pages is above 0 for the inputs they accept:
+        // one below the smallest normal double (0 included) has lost its
+        // digits to underflow, and is no value to meet a target with.
+        if (v && std::fabs(*v) < DBL_MIN)
             return std::nullopt;
-        const auto c = reference::Compare(page.id, *trial.keptRecord);
-        return c ? std::optional<ld>(c->modelMicrohenry) : std::nullopt;
+        return v;
     };
 
     // From the field's text when it is a value the field can take; from 1
@@ -67,6 +75,8 @@ PageSolve SolvePageField(const PageInfo& page, MemoryPage& trial, std::string_vi
     SolveOptions options;
     options.tolerance = 1e-10L;
     options.shortest = !model;
+    if (model)
+        options.endScan = 16; // milliseconds a run
     solve.result = Solve(f, value, solve.start, range, options);
     return solve;
 }

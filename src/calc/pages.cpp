@@ -3,7 +3,9 @@
 #include "calculations.h"
 #include "coil_page.h"
 #include "numbers.h"
+#include "pages/pcb.h"
 #include "pages/rf.h"
+#include "pages/spiral.h"
 #include "pages/toroid.h"
 #include "reference.h"
 
@@ -148,6 +150,8 @@ std::vector<PageInfo> MakePages() {
          {&CurrentSheet, ""},
          {"12 turns, 8 mm across and 15,5 mm long, typed with a decimal comma",
           "single --separator , OdnVitEdit=12 OdnDiamEdit=8 OdnLengthEdit=15,5"}},
+        spiral::Entry(),
+        pcb::Entry(),
         toroid::Page(),
         rf::Page(),
     };

@@ -15,37 +15,62 @@
 //   M = mu0 r r' \int_0^pi cos(phi) / sqrt(c^2 + (z - z')^2) dphi,
 //   c^2 = r^2 + r'^2 - 2 r r' cos(phi),
 // the mutual inductance of two coaxial circular filaments. The two axial
-// integrals are done in closed form:
-//   \int_0^l \int_0^l dz dz' / sqrt(c^2 + (z - z')^2) = 2 h(c),
-//   h(c) = l asinh(l/c) - l^2 / (sqrt(c^2 + l^2) + c),
-// which leaves L = mu0 (N/(l w))^2 4 \iint_{r' < r} r r' H(r, r') dr dr' with
-// H = \int_0^pi cos(phi) h(c) dphi. The integrand is symmetric in r and r'
-// and has a kink on the diagonal, so only the triangle r' < r is integrated;
-// there its only singularity is on the edge r = r' (terms like s^2 ln s in
-// the distance s = r - r') and, for a flat winding, a change of scale at
-// s ~ l.
+// integrals and the one in phi are done in closed form: with
+//   h(c) = l asinh(l/c) - sqrt(c^2 + l^2) + c
+// (the axial double integral over 2), L = mu0 (N/(l w))^2 4 \iint_{r' < r}
+// r r' H(r, r') dr dr', where H = \int_0^pi cos(phi) h(c) dphi is the mutual
+// term of two coaxial current sheets of length l. Integrating the asinh by
+// parts,
+//   H = l^2 r r' J + C(0) - C(l),
+//   C(t) = \int_0^pi cos(phi) sqrt(c^2 + t^2) dphi
+//        = (pi / 3M) ((alpha^2 + beta^2) sigma - gamma / 2),
+//   J = \int_0^pi sin^2(phi) / (c^2 sqrt(c^2 + l^2)) dphi,
+// with alpha^2 = (r + r')^2 + t^2, beta^2 = (r - r')^2 + t^2, gamma = 4 r r',
+// M the arithmetic-geometric mean of alpha and beta and sigma its sum
+// sum 2^(n-1) c_n^2 / gamma (both without cancellation). J is a complete
+// integral of the third kind of characteristic 4 r r' / (r + r')^2 and
+// modulus^2 4 r r' / alpha^2, taken by Bulirsch's cel; where r' < 0.17 r
+// (characteristic below 1/2) its theta-form is smooth and 20 Gauss points
+// hold it. C(0) and C(l) differ by l^2 ln(r/l) at most, so their difference
+// costs (r/l)^2 / ln(r/l) roundings: the closed form serves while
+// l >= (r + r')/1024 (below 1e-14). For a shorter winding H = \int_0^l
+// (l - t) P(t) dt with P the filament kernel (elliptic integrals): far from
+// the diagonal (s = r - r' >= l) by one Gauss rule, whose size follows from
+// the singular points t = +-i s; near it, the logarithm of P integrated
+// exactly and the rest through t = l v^2.
 //
-// H itself is evaluated in one of three ways, each free of cancellation in
-// its range:
-//  - far apart (s >= 2l): H = \int_0^l (l - t) P(t) dt, P the filament
-//    kernel (complete elliptic integrals), by Gauss-Legendre in t; P is
-//    analytic in a disc of radius s >= 2l about the interval;
-//  - long (l >= (r + r')/8): the logarithm of c is taken out exactly,
-//    \int_0^pi cos(phi) ln c dphi = -(pi/2) r'/r, and the part |c| in closed
-//    form through K and E; what is left, l ln(l + R) - R with
-//    R = sqrt(c^2 + l^2), is analytic in phi within |Im phi| ~ l/r;
-//  - otherwise: h(c) directly, whose logarithmic peak at phi ~ s/r is met
-//    by cells that halve towards phi = 0.
+// The double integral over the triangle r' < r runs in s and r'. Its
+// singular points: s = 0, where H has terms in s^2 ln s (from C(0)); s = +-i l,
+// where H changes its scale; and for a small bore r' about -s/2, where c can
+// vanish. The s-range holds cells shrinking eightfold from w down to l/2,
+// and the innermost cell [0, delta] is taken through s = delta u^3, which
+// leaves u^8 ln u; r' has cells shrinking eightfold towards r1 while the
+// bore is small beside the span, at most 20 octaves deep. Each cell takes
+// the Gauss-Legendre rule whose error, rho^(-2m) for the Bernstein ellipse
+// rho of the nearest singular point, is below 1e-18 (at most 32 points);
+// the innermost s-cell takes at least 10 for the edge's u^8 ln u. Measured
+// against 32-digit values from an independent formulation (the Bessel
+// integral of the tests), the model is within 3e-15 from long to flat and
+// thin to solid; the bound the rules aim at is 1e-18 per cell, the rest is
+// rounding, (r/l)^2 / ln(r/l) of it where the closed form is near its limit.
 //
-// Every quadrature uses Gauss-Legendre with m points on cells that halve
-// towards a singular point (geometric grading), so that each cell's
-// integrand is analytic in a Bernstein ellipse of fixed size about it: the
-// error on a cell falls like (2 + sqrt 5)^(-2m), and the cells nearest a
-// singular point, which are not resolved, hold a share of the integral that
-// falls like 2^(-depth). The grading depth grows with m, so doubling m
-// squares the error. A flat winding thinner than w/2^40, or a bore below
-// w/2^40, is graded as if it had that size: the cells left out hold less
-// than 2^-40 of the integral.
+// A winding whose length is at least a quarter of its outer radius and
+// half its thickness, on a bore radius of at least half the thickness (the
+// shapes of most coils), has C(0) integrated apart: C(0) is homogeneous of
+// degree 1 in r and r', so its double integral over the triangle is one
+// integral in r'/r, through 1 - r'/r = (1 - r1/r2) u^3 for its
+// (1 - r'/r)^2 ln; what is left of H is analytic in s but for s = +-i l
+// and s = -r1, so one cell in s holds it, and one arithmetic-geometric mean
+// less is needed at each point. The cancellation between the two parts
+// grows as (r/l)^2; at a quarter it costs below 3e-15.
+//
+// A winding flatter than 2^-24 of its thickness takes the planar limit
+// with its first-order term,
+//   L = mu0 N^2 / w^2 (Phi0 - l pi (r2^2 - r1^2) / 6),
+// Phi0 = 2 \iint_{r' < r} r r' P(r, r', 0), whose omitted term is of order
+// (l/w)^2 ln(w/l) < 1e-14; Phi0's s-integral, with its ln s, through s =
+// delta u^6. A sheet thinner than 2^-60 of its length is taken at that
+// thickness.
 #include "reference.h"
 
 #include "pages.h"
@@ -99,133 +124,181 @@ Rule GaussLegendre(int m) {
     return rule;
 }
 
-// One cell of a graded rule in phi: nodes with cos(phi) times the weight,
-// and 4 sin^2(phi/2) (so that c^2 = s^2 + r r' times it).
-struct PhiNode {
-    ld weightCos, fourSin2;
-};
-
-// Cells [pi 2^-(j+1), pi 2^-j] for j = 0 .. kMaxPhiCells - 1, then the
-// innermost cells [0, pi 2^-j] for each depth j.
-constexpr int kMaxPhiCells = 30;
-
-struct PhiRules {
-    std::vector<PhiNode> cells; // kMaxPhiCells * m
-    std::vector<PhiNode> inner; // (kMaxPhiCells + 1) * m
-};
-
-PhiRules MakePhiRules(const Rule& rule) {
-    const int m = int(rule.x.size());
-    PhiRules rules;
-    auto add = [&](std::vector<PhiNode>& to, ld from, ld width) {
-        for (int i = 0; i < m; ++i) {
-            const ld phi = from + width * rule.x[i];
-            const ld half = std::sin(phi / 2);
-            to.push_back({width * rule.w[i] * std::cos(phi), 4 * half * half});
-        }
-    };
-    for (int j = 0; j < kMaxPhiCells; ++j)
-        add(rules.cells, std::ldexp(kPi, -(j + 1)), std::ldexp(kPi, -(j + 1)));
-    for (int j = 0; j <= kMaxPhiCells; ++j)
-        add(rules.inner, 0, std::ldexp(kPi, -j));
-    return rules;
+// The rules of every size up to kMaxPoints, made once.
+constexpr int kMaxPoints = 32;
+const Rule& Points(int m) {
+    static const std::vector<Rule> rules = [] {
+        std::vector<Rule> all(kMaxPoints + 1);
+        for (int n = 1; n <= kMaxPoints; ++n)
+            all[n] = GaussLegendre(n);
+        return all;
+    }();
+    return rules[std::clamp(m, 1, kMaxPoints)];
 }
 
-// Number of halving cells that bring phi down to the scale `scale` (in
-// radians), at least one and at most kMaxPhiCells.
-int PhiDepth(ld scale) {
-    if (!(scale < kPi))
-        return 1;
-    const int depth = int(std::ceil(std::log2(kPi / scale))) + 1;
-    return std::clamp(depth, 1, kMaxPhiCells);
+// Points for an error below about 1e-18 on an interval whose integrand is
+// analytic inside the Bernstein ellipse of parameter rho (sum of its
+// half-axes over the half-length): the error falls like rho^(-2m).
+int PointsFor(ld rho) {
+    if (!(rho > 1.05L))
+        return kMaxPoints;
+    return std::clamp(int(std::ceil(41.5L / (2 * std::log(rho)))), 2, kMaxPoints);
 }
 
-// \int over phi of cos(phi) f(4 sin^2(phi/2)) with `depth` graded cells.
-template <class F> ld IntegratePhi(const PhiRules& rules, int m, int depth, F f) {
-    ld sum = 0;
-    for (int j = 0; j < depth; ++j)
-        for (int i = 0; i < m; ++i) {
-            const PhiNode& n = rules.cells[j * m + i];
-            sum += n.weightCos * f(n.fourSin2);
-        }
-    for (int i = 0; i < m; ++i) {
-        const PhiNode& n = rules.inner[depth * m + i];
-        sum += n.weightCos * f(n.fourSin2);
+// The Bernstein parameter of an interval for a singular point at
+// z = along + i across in the interval's own coordinates (-1 to 1): the
+// ellipse with foci +-1 through z has the major half-axis
+// a = (|z - 1| + |z + 1|) / 2, and rho = a + sqrt(a^2 - 1).
+ld Bernstein(ld along, ld across) {
+    const ld sum = (std::hypot(along - 1, across) + std::hypot(along + 1, across)) / 2;
+    return sum + std::sqrt(sum * sum - 1);
+}
+
+// Bulirsch's complete elliptic integral
+//   cel(kc, p, a, b) = \int_0^{pi/2} (a cos^2 t + b sin^2 t) dt
+//                      / ((cos^2 t + p sin^2 t) sqrt(cos^2 t + kc^2 sin^2 t)),
+// for p > 0, by his Gauss transformation (quadratic convergence).
+ld Cel(ld kc, ld p, ld a, ld b) {
+    kc = std::fabs(kc);
+    ld e = kc, em = 1;
+    p = std::sqrt(p);
+    b /= p;
+    for (int i = 0; i < 40; ++i) {
+        const ld f = a;
+        a += b / p;
+        ld g = e / p;
+        b += f * g;
+        b += b;
+        p += g;
+        g = em;
+        em += kc;
+        if (std::fabs(g - kc) <= g * 1e-10L)
+            break; // the next step is within 1e-20
+        kc = 2 * std::sqrt(e);
+        e = kc * em;
     }
+    return kPi / 2 * (b + a * em) / (em * (em + p));
+}
+
+// The arithmetic-geometric mean M of (alpha, beta), alpha > beta >= 0, and
+// sigma = sum_{n >= 1} 2^(n-1) c_n^2 / gamma with gamma = alpha^2 - beta^2
+// (passed, so that it is not a rounded difference): K and E of modulus
+// k^2 = gamma / alpha^2 are pi alpha / (2 M) and K (1 - gamma (1/2 + sigma) / alpha^2).
+struct Mean {
+    ld M, sigma;
+};
+Mean Agm(ld alpha, ld beta, ld gamma) {
+    // c_1 = (alpha - beta) / 2 = gamma / (2 (alpha + beta)); c_{n+1} = c_n^2 / (4 a_{n+1}).
+    ld a = (alpha + beta) / 2, b = std::sqrt(alpha * beta);
+    ld c = gamma / (2 * (alpha + beta)), cOverGamma = 1 / (2 * (alpha + beta));
+    ld sigma = 0, power = 1;
+    for (int n = 1; n < 64; ++n) {
+        sigma += power * c * cOverGamma;
+        if (c <= a * 1e-10L && n > 1)
+            break; // the next c is below 1e-20 a
+        const ld next = (a + b) / 2;
+        b = std::sqrt(a * b);
+        cOverGamma = c * cOverGamma / (4 * next);
+        c = c * c / (4 * next);
+        a = next;
+        power *= 2;
+    }
+    return {a, sigma};
+}
+
+// \int_0^pi cos(phi) sqrt(c^2 + t^2) dphi = (pi / 3M) ((alpha^2 + beta^2) sigma - gamma / 2),
+// alpha^2 = (r + r')^2 + t^2, beta^2 = (r - r')^2 + t^2, gamma = 4 r r'.
+ld RingC(ld alpha, ld beta, ld gamma, const Mean& mean) {
+    return kPi / (3 * mean.M) * ((alpha * alpha + beta * beta) * mean.sigma - gamma / 2);
+}
+
+// \int_0^{pi/2} sin^2 cos^2 / ((cos^2 + q sin^2) sqrt(cos^2 + kc^2 sin^2)) dtheta
+// by Gauss-Legendre where 1 - q is small and the integrand smooth.
+ld SmoothJ(ld q, ld kc2) {
+    struct Node {
+        ld weight, s2, c2;
+    };
+    static const std::vector<Node> nodes = [] {
+        const Rule& rule = Points(20);
+        std::vector<Node> out;
+        for (std::size_t i = 0; i < rule.x.size(); ++i) {
+            const ld theta = kPi / 2 * rule.x[i];
+            const ld sn = std::sin(theta), cs = std::cos(theta);
+            out.push_back({kPi / 2 * rule.w[i], sn * sn, cs * cs});
+        }
+        return out;
+    }();
+    ld sum = 0;
+    for (const Node& n : nodes)
+        sum += n.weight * n.s2 * n.c2 / ((n.c2 + q * n.s2) * std::sqrt(n.c2 + kc2 * n.s2));
     return sum;
 }
 
-// The multi-layer integrand over the triangle r' < r, in units where the
-// outer radius is about 1.
-struct Winding {
-    ld l;
-    const Rule& rule;    // m points
-    const Rule& midRule; // for s >= 8 l
-    const Rule& farRule; // for s >= 64 l
-    const PhiRules& phi;
-    int m;
-    int depth;
+// The filament kernel P(t) = \int_0^pi cos(phi) / sqrt(c^2 + t^2) dphi.
+ld FilamentKernel(ld rr, ld sum, ld s, ld t) {
+    const ld d2 = sum * sum + t * t;
+    const Elliptic e = CompleteElliptic(4 * rr / d2, (s * s + t * t) / d2);
+    return e.twoMinusK2KMinus2E / (std::sqrt(4 * rr / d2) * std::sqrt(rr));
+}
 
-    // H(r, r') = \int_0^pi cos(phi) h(c) dphi, with s = r - r' > 0.
-    ld H(ld r, ld rp, ld s) const {
-        const ld rr = r * rp;
-        const ld sum = r + rp;
-        if (l >= sum / 8) {
-            // -l \int cos(phi) ln c = (pi l / 2) r'/r; \int cos(phi) c in
-            // closed form; the rest is smooth at the scale l / r.
-            const ld k2 = 4 * rr / (sum * sum);
-            const ld kc2 = (s * s) / (sum * sum);
-            const Elliptic e = CompleteElliptic(k2, kc2);
-            const ld ringC = 2 * sum / (3 * k2) * ((k2 - 2) * e.E + 2 * kc2 * e.K);
-            const ld l2 = l * l;
-            const ld smooth = IntegratePhi(phi, m, PhiDepth(l / (4 * std::sqrt(rr))), [&](ld q) {
-                const ld R = std::sqrt(s * s + rr * q + l2);
-                return l * std::log(l + R) - R;
-            });
-            return kPi * l / 2 * (rp / r) + ringC + smooth;
+// H(r, r') = \int_0^pi cos(phi) h(c) dphi for r = r' + s, s > 0 (see the top
+// of the file); s is passed, not taken as a rounded difference.
+// With `withoutPlanar`, H - C(0): the part without the logarithms of the
+// diagonal (see MultiLayer); only for l >= (r + r')/1024.
+ld WindingH(ld r, ld rp, ld s, ld l, bool withoutPlanar = false) {
+    const ld sum = r + rp, rr = r * rp, gamma = 4 * rr, l2 = l * l;
+    if (l * 1024 >= sum) {
+        // Closed form: H = l^2 r r' J + C(0) - C(l), where C(t) is
+        // \int cos(phi) sqrt(c^2 + t^2) and J = \int sin^2 / (c^2 sqrt(c^2 + l^2)),
+        // which is an integral of the third kind. The two C differ by l^2 ln
+        // at most, so their difference loses (r / l)^2 / ln(r / l) roundings.
+        const ld alphaL = std::sqrt(sum * sum + l2), betaL = std::sqrt(s * s + l2);
+        const Mean mL = Agm(alphaL, betaL, gamma);
+        const ld c0 = withoutPlanar ? 0 : RingC(sum, s, gamma, Agm(sum, s, gamma));
+        const ld cL = RingC(alphaL, betaL, gamma, mL);
+        const ld q = s * s / (sum * sum), m = gamma / (sum * sum);
+        const ld kc = betaL / alphaL;
+        ld j;
+        if (m >= 0.5L) {
+            // J's theta-integral = (1/m) [(K - E)/k^2 + q (K - Pi(m, k)) / m],
+            // K - Pi(m, k) = cel(kc, 1 - m, 0, -m), (K - E)/k^2 = K (1/2 + sigma).
+            const ld K = kPi * alphaL / (2 * mL.M);
+            j = (K * (0.5L + mL.sigma) + q * Cel(kc, q, 0, -1)) / m;
+        } else {
+            j = SmoothJ(q, kc * kc);
         }
-        // \int_0^l (l - t) P(t) dt, P(t) = \int_0^pi cos(phi) / sqrt(c^2 + t^2)
-        // dphi = (2 - k^2) K - 2 E over k sqrt(r r'), analytic but for
-        // t = +-i s. Far apart (s >= l) one cell holds it, and fewer points
-        // reach the same error: n points err by about (l / 2s)^(2n).
-        const ld root = std::sqrt(rr);
-        auto P = [&](ld t) {
-            const ld d2 = sum * sum + t * t;
-            const Elliptic e = CompleteElliptic(4 * rr / d2, (s * s + t * t) / d2);
-            return e.twoMinusK2KMinus2E / (std::sqrt(4 * rr / d2) * root);
-        };
-        ld total = 0;
-        if (s >= l) {
-            const Rule& use = s >= 8 * l ? (s >= 64 * l ? farRule : midRule) : rule;
-            for (std::size_t i = 0; i < use.x.size(); ++i) {
-                const ld t = l * use.x[i];
-                total += l * use.w[i] * (l - t) * P(t);
-            }
-            return total;
-        }
-        // Near (s < l): P(t) = -ln(s^2 + t^2) / (2 sqrt(r r')) + a rest whose
-        // own logarithm carries a factor (s^2 + t^2)/(r + r')^2. The first
-        // part is integrated exactly,
-        //   \int_0^l (l - t) ln(s^2 + t^2) dt
-        //     = (l^2 - s^2)/2 ln(l^2 + s^2) + s^2 ln s + 2 l s atan(l/s) - 3 l^2 / 2,
-        // the rest on cells halving towards t = 0.
-        const ld l2 = l * l, s2 = s * s;
-        const ld exact = (l2 - s2) / 2 * std::log(l2 + s2) + s2 * std::log(s) +
-                         2 * l * s * std::atan(l / s) - 1.5L * l2;
-        total = -exact / (2 * root);
-        const int cells = std::min(int(std::ceil(std::log2(l / s))), depth);
-        for (int j = 0; j <= cells; ++j) {
-            const ld hi = std::ldexp(l, -j);
-            const ld lo = j == cells ? 0 : hi / 2;
-            for (int i = 0; i < m; ++i) {
-                const ld t = lo + (hi - lo) * rule.x[i];
-                total +=
-                    (hi - lo) * rule.w[i] * (l - t) * (P(t) + std::log(s2 + t * t) / (2 * root));
-            }
+        return l2 * rr * 8 * j / (sum * sum * alphaL) + c0 - cL;
+    }
+    // A short winding: H = \int_0^l (l - t) P(t) dt, P analytic but for
+    // t = +-i s. Far apart (s >= l), one rule holds it.
+    const ld root = std::sqrt(rr);
+    ld total = 0;
+    if (s >= l) {
+        const Rule& rule = Points(PointsFor(Bernstein(-1, 2 * s / l)));
+        for (std::size_t i = 0; i < rule.x.size(); ++i) {
+            const ld t = l * rule.x[i];
+            total += l * rule.w[i] * (l - t) * FilamentKernel(rr, sum, s, t);
         }
         return total;
     }
-};
+    // Near (s < l): P(t) = -ln(s^2 + t^2) / (2 sqrt(r r')) + a rest whose
+    // own logarithm carries a factor (s^2 + t^2)/(r + r')^2 < 2^-20. The
+    // first part is integrated exactly,
+    //   \int_0^l (l - t) ln(s^2 + t^2) dt
+    //     = (l^2 - s^2)/2 ln(l^2 + s^2) + s^2 ln s + 2 l s atan(l/s) - 3 l^2 / 2,
+    // the rest through t = l v^2, which smooths its t^2 ln t.
+    const ld s2 = s * s;
+    const ld exact = (l2 - s2) / 2 * std::log(l2 + s2) + s2 * std::log(s) +
+                     2 * l * s * std::atan(l / s) - 1.5L * l2;
+    total = -exact / (2 * root);
+    const Rule& rule = Points(12);
+    for (std::size_t i = 0; i < rule.x.size(); ++i) {
+        const ld v = rule.x[i], t = l * v * v;
+        total += 2 * l * v * rule.w[i] * (l - t) *
+                 (FilamentKernel(rr, sum, s, t) + std::log(s2 + t * t) / (2 * root));
+    }
+    return total;
+}
 
 } // namespace
 
@@ -272,64 +345,144 @@ ld SingleLayer(ld diameter, ld length, ld turns) {
     return kMu0 * kPi * a * (a / length) * turns * turns * Nagaoka(diameter / length);
 }
 
-ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns, int resolution) {
-    if (!(innerDiameter > 0) || !(length > 0) || !(thickness > 0) || !(resolution > 0))
-        return kNaN;
-    const int m = std::min(resolution, 64);
-    const int depth = m + 2;
-    const Rule rule = GaussLegendre(m);
-    // ln(2 + sqrt 5) / ln 16 and / ln 128 of the points (see Winding::H).
-    const Rule midRule = GaussLegendre(std::max(2, (m * 13 + 19) / 20));
-    const Rule farRule = GaussLegendre(std::max(2, (m * 3 + 9) / 10));
-    const PhiRules phi = MakePhiRules(rule);
+namespace {
 
+// Points on [lo, hi] for a singular point at sr + i si.
+int CellPoints(ld lo, ld hi, ld sr, ld si) {
+    const ld half = (hi - lo) / 2;
+    return PointsFor(Bernstein((sr - (lo + hi) / 2) / half, si / half));
+}
+
+// \int_{r1}^{r1 + span} f(r') dr' for an integrand analytic but for a point
+// about `nearest` below r1: cells shrinking eightfold towards r1 while the
+// point is near beside them, at most 20 octaves deep (the innermost cell
+// then holds below 2^-40 of the integral, being at most that wide beside a
+// bore of the same size).
+template <class F> ld IntegrateRadially(ld r1, ld span, ld nearest, F f) {
+    ld sum = 0;
+    ld top = span;
+    for (int octaves = 0;; octaves += 3) {
+        const bool last = top <= 4 * nearest || octaves >= 20;
+        const ld bottom = last ? 0 : top / 8;
+        const Rule& rule = Points(CellPoints(bottom, top, -nearest, 0));
+        for (std::size_t k = 0; k < rule.x.size(); ++k)
+            sum += (top - bottom) * rule.w[k] * f(r1 + bottom + (top - bottom) * rule.x[k]);
+        if (last)
+            return sum;
+        top = bottom;
+    }
+}
+
+// \int_0^w ds \int_{r1}^{r2 - s} dr' g(s, r') for an integrand whose only
+// singular points in s are s = 0 (terms in s^p ln s, smoothed by
+// s = delta u^power on the innermost cell [0, delta]) and s = +-i scale:
+// cells shrinking eightfold from w down to delta.
+template <class G> ld IntegrateSection(ld r1, ld w, ld delta, int power, ld scale, G g) {
+    ld total = 0;
+    auto column = [&](ld s) {
+        return IntegrateRadially(r1, w - s, r1 + s / 2, [&](ld rp) { return g(s, rp); });
+    };
+    ld hi = w;
+    while (hi > delta) {
+        const ld lo = std::max(delta, hi / 8);
+        const Rule& rule = Points(std::max(CellPoints(lo, hi, 0, 0), CellPoints(lo, hi, 0, scale)));
+        for (std::size_t i = 0; i < rule.x.size(); ++i)
+            total += (hi - lo) * rule.w[i] * column(lo + (hi - lo) * rule.x[i]);
+        hi = lo;
+    }
+    // The singular point s = i scale at u = (scale / delta)^(1/power) e^(i pi / (2 power)).
+    const ld radius = std::pow(scale / delta, 1.0L / power), angle = kPi / (2 * power);
+    // What is left of the edge's terms, u^(3 power - 1) ln u at the least, takes
+    // 10 points for power 3 and 24 for power 6 to fall below 1e-17.
+    const int edge = power <= 3 ? 10 : 24;
+    const Rule& rule = Points(
+        std::max(edge, CellPoints(0, 1, radius * std::cos(angle), radius * std::sin(angle)) + 2));
+    for (std::size_t i = 0; i < rule.x.size(); ++i) {
+        const ld u = rule.x[i];
+        const ld up = std::pow(u, ld(power - 1));
+        total += power * delta * up * rule.w[i] * column(delta * up * u);
+    }
+    return total;
+}
+
+// \iint_{r1 < r' < r < 1} r r' C(0)(r, r') dr dr' for 1/3 <= r1 < 1 (a bore
+// radius of at least half the thickness):
+// with r' = rho r and C(0)(r, rho r) = r C1(rho),
+//   = \int_{r1}^1 rho C1(rho) (1 - (r1/rho)^5) / 5 drho,
+// C1 with its (1 - rho)^2 ln(1 - rho) at rho = 1, taken through
+// 1 - rho = (1 - r1) u^3; the integrand's pole at rho = 0 sets the points.
+ld PlanarTerm(ld r1) {
+    const ld w = 1 - r1;
+    // rho = 0 at u = (1 / w)^(1/3), beyond u = 1.
+    const Rule& rule = Points(std::max(10, CellPoints(0, 1, std::cbrt(1 / w), 0)));
+    ld sum = 0;
+    for (std::size_t i = 0; i < rule.x.size(); ++i) {
+        const ld u = rule.x[i], u3 = u * u * u;
+        const ld rho = 1 - w * u3;
+        const ld x = r1 / rho; // (1 - x^5) = (1 - x)(1 + x + x^2 + x^3 + x^4)
+        const ld weight = w * (1 - u3) / rho * (1 + x * (1 + x * (1 + x * (1 + x)))) / 5;
+        const ld alpha = 1 + rho, beta = w * u3, gamma = 4 * rho;
+        const ld c1 = RingC(alpha, beta, gamma, Agm(alpha, beta, gamma));
+        sum += 3 * w * u * u * rule.w[i] * rho * c1 * weight;
+    }
+    return sum;
+}
+
+} // namespace
+
+ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns) {
+    if (!(innerDiameter > 0) || !(length > 0) || !(thickness > 0))
+        return kNaN;
     // Units of the outer radius.
     const ld scale = innerDiameter / 2 + thickness;
+    if (!std::isfinite(scale))
+        return kNaN;
     const ld r1 = innerDiameter / 2 / scale;
-    // A winding far thinner than long, or far shorter than thick, is taken
-    // at 2^-40 of the other dimension: the inductance tends to a limit as
-    // either goes to zero, and moves by about that ratio on the way.
     ld w = thickness / scale, l = length / scale;
-    w = std::max(w, std::ldexp(l, -40));
-    l = std::max(l, std::ldexp(w, -40));
-    const Winding winding{l, rule, midRule, farRule, phi, m, depth};
-
-    // Cells in s = r - r' halve towards 0, down to the thickness of a flat
-    // winding and `depth` halvings below it.
-    // Below s = l the region holds a share of about l/w of the integral, so
-    // a flat winding needs fewer halvings there.
-    const int above = std::max(0, int(std::ceil(std::log2(w / std::min(w, l)))));
-    const int sCells = above + std::max(0, depth - above / 2);
-    ld total = 0;
-    for (int j = 0; j <= sCells; ++j) {
-        const ld hi = std::ldexp(w, -j);
-        const ld lo = j == sCells ? 0 : hi / 2;
-        for (int i = 0; i < m; ++i) {
-            const ld s = lo + (hi - lo) * rule.x[i];
-            const ld ws = (hi - lo) * rule.w[i];
-            // r' from r1 to r2 - s, cells halving towards r1 when the bore is
-            // small beside the span (the integrand's nearest singularity is
-            // about r1 + s from r1).
-            const ld span = w - s;
-            const ld nearest = std::max(r1 + s, std::ldexp(w, -40));
-            const int rCells = span > nearest ? std::min((depth + 1) / 2,
-                                                         int(std::ceil(std::log2(span / nearest))))
-                                              : 0;
-            ld inner = 0;
-            for (int c = 0; c <= rCells; ++c) {
-                // Cell c: [r1 + span 2^-(c+1), r1 + span 2^-c]; the last one
-                // reaches down to r1.
-                const ld top = std::ldexp(span, -c);
-                const ld bottom = c == rCells ? 0 : top / 2;
-                for (int k = 0; k < m; ++k) {
-                    const ld rp = r1 + bottom + (top - bottom) * rule.x[k];
-                    const ld r = rp + s;
-                    inner += (top - bottom) * rule.w[k] * r * rp * winding.H(r, rp, s);
-                }
-            }
-            total += ws * inner;
-        }
+    // A sheet thinner than 2^-60 of its length is taken at that thickness:
+    // the inductance moves by about that ratio on the way to its limit.
+    w = std::max(w, std::ldexp(l, -60));
+    const ld r2 = r1 + w;
+    if (l < std::ldexp(w, -24)) {
+        // A flat winding: with Phi(t) the mutual term of two annuli t apart,
+        // L = mu0 N^2 / w^2 (Phi(0) - l pi (r2^2 - r1^2) / 6 + O(l^2 ln l)),
+        // Phi(0) = 2 \iint_{r' < r} r r' P(r, r', 0).
+        const ld planar = IntegrateSection(r1, w, w / 8, 6, 0, [&](ld s, ld rp) {
+            const ld r = rp + s;
+            return r * rp * FilamentKernel(r * rp, r + rp, s, 0);
+        });
+        const ld hat = (2 * planar - l * kPi * (r2 + r1) * w / 6) / (w * w);
+        return kMu0 * turns * turns * scale * hat;
     }
+    if (l >= w / 2 && r1 >= w / 2 && l >= 0.25L) {
+        // A winding neither flat nor on a small bore: C(0), the only part of
+        // H with logarithms at s = 0, integrated apart. What is left, C(l)
+        // and the third kind, is larger than H by about (r/l)^2 and cancels
+        // against C(0)'s integral: the rounding grows as 1/l^2, to 3e-15 at
+        // a length of 1/4 of the outer radius. It is homogeneous of
+        // degree 1 in r and r', so with r' = rho r its double integral over
+        // the triangle is one over rho (planar term below); what is left of H
+        // is analytic in s but for s = +-i l and s = -r1, and one cell in s
+        // holds it.
+        const Rule& sRule = Points(std::max(CellPoints(0, w, 0, l), CellPoints(0, w, -r1, 0)));
+        ld rest = 0;
+        for (std::size_t i = 0; i < sRule.x.size(); ++i) {
+            const ld s = w * sRule.x[i];
+            rest += w * sRule.w[i] * IntegrateRadially(r1, w - s, r1 + s / 2, [&](ld rp) {
+                        const ld r = rp + s;
+                        return r * rp * WindingH(r, rp, s, l, true);
+                    });
+        }
+        const ld hat = 4 * (PlanarTerm(r1) + rest) / ((l * w) * (l * w));
+        return kMu0 * turns * turns * scale * hat;
+    }
+    // Cells in s down to half the length, where H changes its scale; the
+    // innermost one through s = delta u^3, which smooths the s^2 ln s of
+    // the edge.
+    const ld total = IntegrateSection(r1, w, std::min(w, l / 2), 3, l, [&](ld s, ld rp) {
+        const ld r = rp + s;
+        return r * rp * WindingH(r, rp, s, l);
+    });
     const ld hat = 4 * total / ((l * w) * (l * w));
     return kMu0 * turns * turns * scale * hat;
 }

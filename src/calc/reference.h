@@ -44,12 +44,9 @@ long double Nagaoka(long double ratio);
 long double SingleLayer(long double diameter, long double length, long double turns);
 
 // A winding of rectangular section: bore (inner) diameter, axial length,
-// radial thickness, turns spread evenly over the section. `resolution` is
-// the number of quadrature points per cell and sets the grading depth; the
-// default is what the window and the command line use.
-constexpr int kDefaultResolution = 5;
+// radial thickness, turns spread evenly over the section.
 long double MultiLayer(long double innerDiameter, long double length, long double thickness,
-                       long double turns, int resolution = kDefaultResolution);
+                       long double turns);
 
 // The coil a page's kept record describes, in microhenry, and the page's own
 // figure it is compared with (microhenry; absent when the page's formula gave

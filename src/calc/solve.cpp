@@ -115,6 +115,21 @@ public:
         return r;
     }
 
+    // Evaluates `count` points evenly spread between x and y, on the
+    // logarithm where the two are far apart; stops once two values break the
+    // direction.
+    void scan(double x, double y, int count) {
+        const double lo = std::min(x, y), hi = std::max(x, y);
+        const bool logX = lo > 0 && hi > 4 * lo;
+        const ld ulo = logX ? std::log(ld(lo)) : ld(lo), uhi = logX ? std::log(ld(hi)) : ld(hi);
+        for (int i = 1; i <= count && !broken(); ++i) {
+            const ld u = ulo + (uhi - ulo) * i / (count + 1);
+            const double v = double(logX ? std::exp(u) : u);
+            if (v > lo && v < hi)
+                eval(v);
+        }
+    }
+
     // Regula falsi between two points on either side of the target, on the
     // logarithms where both arguments and all values are positive.
     double interpolate(const Point& a, ld ga, const Point& b, ld gb) const {
@@ -311,6 +326,7 @@ SolveResult Bracketed(const SolveFunction& f, ld target, double start, SolveRang
         if (!toHasValue) {
             // The values end between `from` and `to`: close in on the edge.
             double valued = from, hole = to;
+            const double edgeFrom = from;
             while (true) {
                 const double lower = std::min(valued, hole), upper = std::max(valued, hole);
                 if (Adjacent(lower, upper) || s.evaluations() > kMaxEvaluations)
@@ -363,6 +379,12 @@ SolveResult Bracketed(const SolveFunction& f, ld target, double start, SolveRang
                     continue;
                 }
             }
+            if (s.direction() != 0) {
+                // from the edge to where the last step started
+                s.scan(valued, edgeFrom, options.endScan);
+                if (s.broken())
+                    return s.notMonotone();
+            }
             return s.result(SolveEnd::Unreachable, valued, s.valueAt(valued));
         }
         const Point outer = towards > 0 ? pts.back() : pts.front();
@@ -379,6 +401,13 @@ SolveResult Bracketed(const SolveFunction& f, ld target, double start, SolveRang
                     return s.result(SolveEnd::Unreachable, outer.x, outer.f);
                 toHasValue = s.eval(to).has_value();
                 continue;
+            }
+            if (s.direction() != 0) {
+                const std::size_t n = pts.size();
+                if (n >= 2)
+                    s.scan(outer.x, towards > 0 ? pts[n - 2].x : pts[1].x, options.endScan);
+                if (s.broken())
+                    return s.notMonotone();
             }
             return s.result(SolveEnd::Unreachable, outer.x, outer.f);
         }
@@ -478,6 +507,7 @@ std::optional<ExactTurnsResult> ExactTurns(std::string_view page, const TCoilRec
     // Well within the model's own error of 1e-7.
     options.tolerance = 1e-8L;
     options.shortest = false; // the count is shown to two decimals
+    options.endScan = 0;      // a count out of reach is none, for whatever reason
     // At a fixed shape the inductance goes as the square of the turns (the
     // pages' windings grow with them, so a little faster: the solver's next
     // steps learn that).

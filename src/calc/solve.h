@@ -9,7 +9,9 @@
 // argument and value, with a bisection whenever a step gains too little. Every
 // value it computes is kept in order of the argument; any pair against the
 // direction of the others ends the search as not monotone, so an answer is
-// only given where the values seen agree with one monotone function.
+// only given where the values seen agree with one monotone function. Before
+// it says that the target lies beyond an end, it looks more closely near
+// that end (SolveOptions::endScan).
 #pragma once
 
 #include "coil_rec.h"
@@ -47,6 +49,13 @@ struct SolveOptions {
     // Round the answer to the fewest significant digits that still meet the
     // tolerance (a few more evaluations).
     bool shortest = true;
+    // Before the search says that the values stop short of the target at an
+    // end of the range (or where the values end), it evaluates this many
+    // points evenly spread between that end and the nearest point seen
+    // inside: a result made of steps, such as a length from a count of turns
+    // in hundredths, can turn back there between two values that agreed
+    // with a monotone function. 0 for none.
+    int endScan = 128;
 };
 
 struct SolveResult {

@@ -1,5 +1,7 @@
 #include "batch.h"
 
+#include "platform.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,17 +18,36 @@ namespace cli {
 namespace {
 
 [[noreturn]] void WriteFailed(int error) {
-    if (error != EPIPE)
+    if (!platform::ReaderGone(error))
         std::fprintf(stderr, "tarvelo-calc: cannot write the output: %s\n", std::strerror(error));
     std::_Exit(kIoErrorExit);
 }
 
 } // namespace
 
+Output::Output() : m_cout(std::cout.rdbuf(this)) {
+    if (platform::SinkOf(STDERR_FILENO) == platform::Sink::Console)
+        m_cerr = std::cerr.rdbuf(&m_errors);
+}
+
+int Output::ConsoleErrors::overflow(int c) {
+    if (c != traits_type::eof()) {
+        const char byte = char(c);
+        platform::WriteText(STDERR_FILENO, &byte, 1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize Output::ConsoleErrors::xsputn(const char* s, std::streamsize n) {
+    platform::WriteText(STDERR_FILENO, s, std::size_t(n));
+    return n;
+}
+
 void Output::flush() {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, buffer.data() + done, buffer.size() - done);
+        const long n =
+            platform::WriteText(STDOUT_FILENO, buffer.data() + done, buffer.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -26,10 +26,12 @@ constexpr int kIoErrorExit = 74;
 class Output : public std::streambuf {
 public:
     std::string buffer;
-    Output() : m_cout(std::cout.rdbuf(this)) {}
+    Output();
     ~Output() override {
         flush();
         std::cout.rdbuf(m_cout);
+        if (m_cerr)
+            std::cerr.rdbuf(m_cerr);
     }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -45,7 +47,15 @@ protected:
     int sync() override;
 
 private:
+    // std::cerr's text for a console (platform::SinkOf), unbuffered as cerr is.
+    class ConsoleErrors : public std::streambuf {
+    protected:
+        int overflow(int c) override;
+        std::streamsize xsputn(const char* s, std::streamsize n) override;
+    };
     std::streambuf* m_cout;
+    ConsoleErrors m_errors;
+    std::streambuf* m_cerr = nullptr; // cerr's own, while m_errors stands in
 };
 
 // Writes the records of every case of `request`, each solved when `solve`

@@ -73,7 +73,18 @@ std::string ParseSweep(const std::string& name, const std::string& text, char se
 } // namespace
 
 std::string Sweep::text(std::size_t i, char separator) const {
-    const long double v = geometric ? from * std::pow(step, (long double)i) : from + step * i;
+    long double v = geometric ? from * std::pow(step, (long double)i) : from + step * i;
+    // Where FROM + STEP * i cancels (a sweep through 0, or down to a value far
+    // below its steps), what is left of the rounding of FROM and STEP is no
+    // digit of the value: it is rounded to 15 significant digits of the
+    // larger of the two terms, so that 0.9:-0.3:-0.3 gives 0, not -5.4e-20.
+    // A product keeps its relative precision and needs no such rounding.
+    const long double scale = std::fmax(std::fabs(from), std::fabs(step * i));
+    if (!geometric && std::isfinite(scale) && scale > 0) {
+        const long double quantum = std::pow(10.0L, std::floor(std::log10(scale)) - 14);
+        if (std::isnormal(quantum))
+            v = std::round(v / quantum) * quantum + 0.0L; // + 0: no "-0"
+    }
     return calc::GeneralText(v, 15, separator);
 }
 

@@ -23,7 +23,8 @@ struct Sweep {
     long double from = 0, to = 0, step = 0;
     bool geometric = false;
     std::size_t count = 0;
-    // The text of the i-th value, 15 significant digits, with `separator`.
+    // The text of the i-th value, 15 significant digits, with `separator`
+    // (of the larger term of FROM + STEP * i where they cancel).
     std::string text(std::size_t i, char separator) const;
 };
 

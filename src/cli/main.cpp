@@ -73,7 +73,12 @@ int UsageError(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
+    argv = platform::Utf8Arguments(argc, argv);
     platform::UseBinaryStdio();
+    // A write past a file size limit (ulimit -f) fails with EFBIG and is
+    // reported like any failed write, instead of killing the program with
+    // its output cut and no word said.
+    platform::SurviveFileSizeLimit();
     cli::Output output; // every write to standard output is checked
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::cout << cli::HelpText();
@@ -199,6 +204,8 @@ int main(int argc, char** argv) {
         }
         if (outcome.status == cli::Status::Error)
             std::cerr << outcome.message << "\n";
+        if (outcome.status == cli::Status::Rejected)
+            std::cerr << "tarvelo-calc: " << outcome.message << "\n";
         for (const std::string& m : outcome.memory.messages)
             std::cerr << m << "\n";
         if (outcome.status == cli::Status::Ok || outcome.status == cli::Status::NoValue)

@@ -2,6 +2,7 @@
 
 #include "case.h"
 #include "error_text.h"
+#include "numbers.h"
 #include "solve.h"
 
 #include <cmath>
@@ -59,6 +60,88 @@ const PageSlots& SlotsOf(const calc::PageInfo& page) {
     return slots[std::size_t(&page - pages.data())];
 }
 
+// What an edit takes, for the message of a refused text.
+std::string Expected(std::string_view edit) {
+    if (edit == "IsoEdit")
+        return "a number";
+    if (edit == "PlotnEdit")
+        return "a number of at least 1";
+    return "a positive number";
+}
+
+bool ReadsWith(const std::string& text, char separator) {
+    try {
+        calc::ParseNumber(text, separator);
+        return true;
+    } catch (const calc::ConversionError&) {
+        return false;
+    }
+}
+
+// One line saying why the page wrote no labels: the field, its text as read
+// and what it takes.
+std::string RefusalText(const calc::MemoryPage& memory, const calc::PageInfo& page) {
+    if (!memory.refused)
+        return "an input of the " + std::string(page.id) + " page was refused";
+    const calc::MemoryPage::Refused& r = *memory.refused;
+    std::string name;
+    for (const calc::FieldInfo& f : calc::InputFields(page))
+        if (calc::MemoryPage::editIndex(f.name) == r.edit)
+            name.assign(f.name);
+    // NAME='TEXT', the text on one line whatever it holds; of a long one its
+    // start (whole UTF-8 characters) and its length.
+    std::string field = name + "='";
+    if (!name.empty()) {
+        const std::string& text = memory.editTextAt(r.edit);
+        constexpr std::size_t kShown = 40;
+        std::size_t shown = text.size();
+        if (shown > kShown) {
+            shown = kShown;
+            while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xc0) == 0x80)
+                --shown;
+        }
+        for (std::size_t i = 0; i < shown; ++i) {
+            const char c = text[i];
+            field += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+        }
+        field += "'";
+        if (shown < text.size())
+            field.insert(field.size() - 1, "...")
+                .append(" (" + std::to_string(text.size()) + " bytes)");
+    }
+    const char separator = memory.decimalSeparator();
+    const std::string expected =
+        ": expected " + Expected(name) + ", with the decimal separator '" + separator + "'";
+    switch (r.why) {
+    case calc::Refusal::Empty:
+        return name + " is empty" + expected;
+    case calc::Refusal::NotANumber: {
+        const char other = separator == '.' ? ',' : '.';
+        std::string why = field + " is not a number" + expected;
+        if (!name.empty() && ReadsWith(memory.editTextAt(r.edit), other))
+            why += std::string(" (--separator ") + other + " reads it as written)";
+        return why;
+    }
+    case calc::Refusal::NotPositive:
+        return field + " is not above 0" + expected;
+    case calc::Refusal::OutOfRange:
+        return field + " is beyond the range of a double in the field's unit" + expected;
+    case calc::Refusal::NoPitch:
+        return field + " leaves no pitch: the wire's diameter plus twice the insulation must "
+                       "be above 0";
+    case calc::Refusal::NoTurns:
+        return field + " is out of reach: the turns search stops growing at 2^47 = " +
+               calc::GeneralText(calc::TurnsRange().hi, 15, '.') +
+               " turns before the coil has that inductance";
+    case calc::Refusal::Overflow:
+        if (!name.empty())
+            return field + " is out of reach: the calculation leaves the range of a double "
+                           "before the coil has that inductance";
+        return "no result: the calculation leaves the range of a double";
+    }
+    return "an input was refused";
+}
+
 } // namespace
 
 void SetUpPage(calc::MemoryPage& memory, bool attenuation,
@@ -113,6 +196,7 @@ void RunCase(const calc::PageInfo& page, bool attenuation,
     }
     if (memory.labelsWritten.empty()) {
         outcome.status = Status::Rejected;
+        outcome.message = RefusalText(memory, page);
         return;
     }
     outcome.status = Status::Ok;

@@ -1,8 +1,12 @@
 #include "snapshot_print.h"
 
 #include <QBuffer>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
@@ -166,9 +170,42 @@ void ConfigurePrintDialog(QPrintDialog& dialog, int pageCount) {
     dialog.setMinMax(1, 1);
 }
 
+namespace {
+
+// Qt's dialog checks the output file when OK is pressed by opening it for
+// appending: on a FIFO that waits for a reader, with the window frozen, and
+// on a device it goes on to ask whether to replace it. A file name that is
+// no regular file and no folder (of which Qt's check says so itself) is
+// refused before that check, and the dialog stays up. The dialog's own
+// widgets are found by the names Qt gives them; without them its check is
+// left as it is.
+void RefuseSpecialFiles(QPrintDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    if (!buttons || !name || dialog.metaObject()->indexOfMethod("_q_checkFields()") < 0)
+        return;
+    if (!QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr))
+        return;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, name] {
+        const QFileInfo target(name->text());
+        if (name->isEnabled() && target.exists() && !target.isFile() && !target.isDir()) {
+            QMessageBox::warning(
+                &dialog, dialog.windowTitle(),
+                QStringLiteral("«%1» — не обычный файл (канал или устройство): печать в него "
+                               "невозможна.\nВыберите другое имя файла.")
+                    .arg(name->text()));
+            return;
+        }
+        QMetaObject::invokeMethod(&dialog, "_q_checkFields");
+    });
+}
+
+} // namespace
+
 bool RunPrintDialog(QPrinter& printer, QWidget* parent, int pageCount) {
     QPrintDialog dialog(&printer, parent);
     ConfigurePrintDialog(dialog, pageCount);
+    RefuseSpecialFiles(dialog);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -220,6 +257,12 @@ void PrintToPdfFile(const QPrinter& printer, const QImage& picture, QSize window
     // is made in memory with the printer's settings instead, and the file
     // written and checked here; an older file of that name stays as it was
     // when the new one cannot be written whole.
+    // Only a regular file is printed into. A FIFO would hold the window
+    // until someone reads it, and the save would put a new file in the place
+    // of a device or a FIFO (for root, in the place of /dev/full); the
+    // target of a link counts.
+    if (const QFileInfo target(fileName); target.exists() && !target.isFile())
+        throw std::runtime_error(cannotWrite + ": it is not a regular file");
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly))
         throw std::runtime_error(cannotWrite);

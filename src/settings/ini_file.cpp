@@ -10,10 +10,18 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tarvelo {
 
@@ -112,7 +120,12 @@ IniFile::IniFile(const QString& path) : m_path(path) {
         throw std::invalid_argument("No settings file name");
 }
 
-IniFile::~IniFile() = default;
+IniFile::~IniFile() {
+#ifndef _WIN32
+    if (m_inPlace >= 0)
+        ::close(m_inPlace);
+#endif
+}
 
 void IniFile::throwWriteError() const {
     throw IniWriteError(
@@ -337,7 +350,7 @@ void IniFile::buildIndex() {
 // themselves, by their hashes.
 long IniFile::findSection(const QString& folded) {
     const quint32 hash = NameHash::of(folded);
-    if (!m_indexed && !m_out)
+    if (!m_indexed && !writing())
         buildIndex();
     if (m_indexed) {
         auto it = std::lower_bound(m_headers.begin(), m_headers.end(), hash,
@@ -440,7 +453,7 @@ bool IniFile::ReadBool(const QString& section, const QString& key, bool def) {
 }
 
 void IniFile::beginWrite() {
-    if (m_out)
+    if (writing())
         return;
     load();
     // A file we could not read whole would lose its other sections.
@@ -449,7 +462,81 @@ void IniFile::beginWrite() {
     auto out = std::make_unique<QSaveFile>(m_path);
     if (!out->open(QIODevice::WriteOnly))
         throwWriteError();
-    m_out = std::move(out);
+    if (keepOwnerAndMode(*out)) {
+        m_out = std::move(out);
+        return;
+    }
+    out->cancelWriting();
+    out.reset(); // its temporary file goes
+    openInPlace();
+}
+
+bool IniFile::keepOwnerAndMode(QSaveFile& out) {
+#ifndef _WIN32
+    // The file QSaveFile replaces: the target of a link, as it follows links.
+    struct stat old {};
+    if (::stat(QFile::encodeName(m_path).constData(), &old) != 0)
+        return true; // a new file: the user's, with the usual mode
+    struct stat fresh {};
+    const int fd = out.handle();
+    if (fd < 0 || ::fstat(fd, &fresh) != 0)
+        throwWriteError();
+    // The owner first: a change of owner may clear the set-id bits, which
+    // the mode then restores.
+    if ((fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if (errno == EPERM)
+            return false;
+        throwWriteError();
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0)
+        throwWriteError();
+#else
+    Q_UNUSED(out);
+#endif
+    return true;
+}
+
+void IniFile::openInPlace() {
+#ifndef _WIN32
+    // Opened as it is, neither created nor cut: it is cut to the new size
+    // only once the new contents are in it.
+    const int fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        throwWriteError();
+    }
+    m_inPlace = fd;
+#endif
+}
+
+void IniFile::commitInPlace(const QByteArray& content) {
+#ifndef _WIN32
+    const int fd = std::exchange(m_inPlace, -1);
+    // Room for all of it first, and a file size limit (which stops writes at
+    // its offset, within the old file's bytes too) looked at: a full disk or
+    // the limit then stops the save before a byte of the old file changes.
+    rlimit limit{};
+    bool ok = ::getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+              (limit.rlim_cur == RLIM_INFINITY || rlim_t(content.size()) <= limit.rlim_cur);
+    ok = ok && (content.isEmpty() || ::posix_fallocate(fd, 0, content.size()) == 0);
+    for (qsizetype done = 0; ok && done < content.size();) {
+        const ssize_t n =
+            ::pwrite(fd, content.constData() + done, size_t(content.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ok && ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        throwWriteError();
+#else
+    Q_UNUSED(content);
+#endif
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value) {
@@ -493,28 +580,16 @@ void IniFile::WriteBool(const QString& section, const QString& key, bool value) 
 }
 
 void IniFile::commit() {
-    if (!m_out)
+    if (!writing())
         return;
     QByteArray content;
     content.reserve(m_bytes.size() + 2 * static_cast<qsizetype>(m_lines.size()));
+    // The lines written are Windows-1251, like every file the program
+    // writes; every other line keeps its bytes, whatever form the file had:
+    // the user's own lines of a UTF-8 file are not the program's to convert
+    // (characters Windows-1251 cannot hold would become "?").
     for (const Line& line : m_lines) {
-        const QByteArray raw = bytesOf(line);
-        // A line of a UTF-8 file goes back in Windows-1251, like every file
-        // the program writes; one that is no UTF-8 text stays as it was.
-        QString text;
-        bool ascii = true;
-        for (const char c : raw)
-            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        if (m_utf8 && fromFile(line) && !ascii && !raw.contains('\0')) {
-            QStringDecoder fromUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            text = fromUtf8(raw);
-            if (!fromUtf8.hasError()) {
-                content += m_codec->encode(text);
-                content += "\r\n";
-                continue;
-            }
-        }
-        content += raw;
+        content += bytesOf(line);
         content += "\r\n";
     }
     // The next load would look at only part of a larger file, and refuse to
@@ -522,7 +597,16 @@ void IniFile::commit() {
     // line ends become CR LF): it is not written, the old file stays.
     if (content.size() > kMaxFileBytes) {
         m_out.reset();
+#ifndef _WIN32
+        if (m_inPlace >= 0)
+            ::close(std::exchange(m_inPlace, -1));
+#endif
         throwWriteError();
+    }
+    if (m_inPlace >= 0) {
+        commitInPlace(content);
+        RemoveStaleTemporaries(m_path);
+        return;
     }
     // The bytes are flushed, and the flush checked, before the commit: Qt 6.4's
     // QSaveFile::commit() renames the new file over the old one even when

@@ -1,7 +1,8 @@
 // A settings file of INI form: "[section]" lines followed by "key=value"
 // lines, Windows-1251 text with CR LF line ends. LF alone is read too, and so
 // are CR alone (in a file without LF) and UTF-8 text behind a byte-order
-// mark; a save writes them back as Windows-1251 with CR LF.
+// mark. A save ends every line with CR LF and drops the mark; the lines it
+// writes are Windows-1251, every other line keeps its bytes.
 //
 // Section and key names match regardless of letter case; a value read is cut
 // to its first 2047 characters; a missing file, section or key gives the
@@ -11,8 +12,11 @@
 //
 // Nothing reaches the disk before commit(): the new contents go to a
 // temporary file beside the old one, which replaces it only when everything
-// has been written. A file that cannot be written makes the first write throw
-// IniWriteError, and the old file stays as it was.
+// has been written, with the old file's owner, group and mode. Where the new
+// file cannot be given them (a user saving a file of another that the group
+// may write), the contents are written into the old file itself, once room
+// for them is allocated. A file that cannot be written makes the first write
+// throw IniWriteError, and the old file stays as it was.
 #pragma once
 
 #include <QByteArray>
@@ -102,6 +106,12 @@ private:
 
     void load();
     void beginWrite();
+    // Gives the new file the old one's owner, group and mode; false when the
+    // owner or group cannot be given (the file is then written in place).
+    bool keepOwnerAndMode(QSaveFile& out);
+    void openInPlace();
+    bool writing() const { return m_out || m_inPlace >= 0; }
+    void commitInPlace(const QByteArray& content);
     [[noreturn]] void throwWriteError() const;
     // The kind and name hash of the bytes of a line read from the file.
     Line classify(quint32 start, quint32 size);
@@ -133,6 +143,7 @@ private:
     std::vector<KeyEntry> m_keys;
     std::unique_ptr<Cp1251Codec> m_codec;
     std::unique_ptr<QSaveFile> m_out;
+    int m_inPlace = -1; // the old file, open for writing into it
 };
 
 } // namespace tarvelo

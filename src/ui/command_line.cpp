@@ -14,10 +14,12 @@ void PrintUsage(std::ostream& out) {
     out << "Usage: tarvelo [--help | --version] [FILE]\n"
            "\n"
            "Opens the Tarvelo window, a calculator for inductance coils with a\n"
-           "Russian interface. Four pages recalculate as you type: \"Каркас\" (the\n"
+           "Russian interface. Its pages recalculate as you type: \"Каркас\" (the\n"
            "optimal multi-layer coil for an inductance, wire and load), \"Витки\" (the\n"
            "turns a given former needs), \"Индуктивность\" (turns and inductance of a\n"
-           "given winding) and \"Однослойная\" (a single-layer coil).\n"
+           "given winding), \"Однослойная\" (a single-layer coil), and under\n"
+           "\"Плоские\" \"Спираль\" (a flat spiral of wire) and \"Печатная\" (a spiral\n"
+           "on a circuit board).\n"
            "\n"
            "The inputs are kept in a settings file, read at start and written when\n"
            "the window is closed (\"Файл\" -> \"Выход\" leaves without writing it).\n"
@@ -41,7 +43,7 @@ void PrintUsage(std::ostream& out) {
            "0 when the window was closed or \"Выход\" was chosen, and after --help or\n"
            "--version; 1 when there is no display to open the window on (neither\n"
            "DISPLAY nor WAYLAND_DISPLAY is set, or the one named cannot be reached);\n"
-           "64 for a wrong command line.\n"
+           "64 for a wrong command line, or a FILE whose name is no UTF-8 text.\n"
            "\n"
            "The same calculations without a window: tarvelo-calc(1).\n";
 }

@@ -8,12 +8,32 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace tarvelo {
 
 namespace {
 
 const QLatin1String kHelpDocument("index.html");
+
+// The help staged in the build tree that holds `programDir`: share/tarvelo/help
+// beside the CMakeCache.txt of the nearest folder above that has one.
+QString BuildTreeHelpDocument(const QString& programDir) {
+    QDir dir(programDir);
+    if (programDir.isEmpty() || !dir.exists())
+        return {};
+    dir.setPath(dir.canonicalPath());
+    do {
+        if (QFileInfo(dir.filePath(QStringLiteral("CMakeCache.txt"))).isFile()) {
+            const QString staged = dir.filePath(QStringLiteral(TARVELO_STAGED_HELP) +
+                                                QLatin1Char('/') + kHelpDocument);
+            return QFileInfo(staged).isFile() ? QDir::cleanPath(staged) : QString();
+        }
+    } while (dir.cdUp());
+    return {};
+}
+
+std::chrono::milliseconds g_openerWait{15000};
 
 } // namespace
 
@@ -31,7 +51,16 @@ bool OpenWithDesktop(const QUrl& url) {
     }
 }
 
-void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> failed) {
+std::chrono::milliseconds OpenerWait() {
+    return g_openerWait;
+}
+
+void SetOpenerWait(std::chrono::milliseconds wait) {
+    g_openerWait = wait;
+}
+
+void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> failed,
+                     std::function<void()> slow) {
     // Qt hands the URL to the opener and forgets it, so an opener that
     // starts and then fails (no application for the file's type, a broken
     // browser) would go unnoticed; xdg-open says so in its exit status.
@@ -62,6 +91,18 @@ void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> fa
                          opener->deleteLater();
                          failed();
                      });
+    // An opener may never end (a broken one, or one that runs the browser in
+    // the foreground): the user hears of it after a while instead of never.
+    // The timer goes with the opener.
+    if (slow) {
+        auto* wait = new QTimer(opener);
+        wait->setSingleShot(true);
+        QObject::connect(wait, &QTimer::timeout, context, [opener, slow] {
+            if (opener->state() != QProcess::NotRunning)
+                slow();
+        });
+        wait->start(g_openerWait);
+    }
     opener->start();
 }
 
@@ -84,16 +125,12 @@ QString FindHelpDocument(const QString& programDir, const QString& configuredHel
     if (QFileInfo(installed).isFile())
         return installed;
     // A program of the build tree (the program, the tests) reads the help
-    // staged there; a copy of it elsewhere does not.
-    const QString buildTree = QDir(QStringLiteral(TARVELO_BUILD_TREE)).canonicalPath();
-    const QString program = QDir(programDir).canonicalPath();
-    if (!buildTree.isEmpty() && !program.isEmpty() &&
-        (program == buildTree || program.startsWith(buildTree + QLatin1Char('/')))) {
-        const QString staged =
-            QDir(QStringLiteral(TARVELO_BUILD_TREE_HELP)).filePath(kHelpDocument);
-        if (QFileInfo(staged).isFile())
-            return QDir::cleanPath(staged);
-    }
+    // staged there; a copy of it elsewhere does not. The build tree is the
+    // nearest folder above the program with CMake's cache in it, so that no
+    // path of the build machine is compiled into the program.
+    const QString staged = BuildTreeHelpDocument(programDir);
+    if (!staged.isEmpty())
+        return staged;
     if (!configuredHelpDir.isEmpty()) {
         const QString configured = QDir(configuredHelpDir).filePath(kHelpDocument);
         if (QFileInfo(configured).isFile())

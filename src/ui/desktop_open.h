@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 class QObject;
@@ -19,9 +20,18 @@ bool OpenWithDesktop(const QUrl& url);
 // Opens `url` with the user's default application and runs `failed` when
 // that does not work: at once when the desktop has no opener or will not
 // take the URL, or later, once the desktop's opener (xdg-open) has ended
-// with a failure status. `failed` runs only while `context` exists. Asked
-// through ModalAnswers().openUrl when it is set.
-void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> failed);
+// with a failure status. An opener still running after OpenerWait() (one
+// that hangs, or waits for the browser it started) makes `slow` run once;
+// its failure, should it come later, still runs `failed`. Both run only
+// while `context` exists. Asked through ModalAnswers().openUrl when it is
+// set.
+void OpenWithDesktop(const QUrl& url, QObject* context, std::function<void()> failed,
+                     std::function<void()> slow = {});
+
+// How long OpenWithDesktop waits for the desktop's opener before it runs
+// `slow`: 15 seconds, which tests shorten.
+std::chrono::milliseconds OpenerWait();
+void SetOpenerWait(std::chrono::milliseconds wait);
 
 // "Kvelmo.chm" in the current working directory, where the help command
 // looks for it (not the program's folder).

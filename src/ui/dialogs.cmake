@@ -47,18 +47,20 @@ endif()
 tarvelo_svg_resources(tarvelo_dialogs dialogs tarvelo ${CMAKE_CURRENT_LIST_DIR}/resources/icon.svg)
 
 # Where the help is found (desktop_open.cpp): relative to the program as
-# installed, in the build tree for a program run from there, and in the
-# prefix's data folder for a copy of the program elsewhere.
+# installed, in the build tree for a program run from there (the staged
+# help's path from the build tree's root, which the program finds by its
+# CMakeCache.txt: no path of the build machine goes into the program), and
+# in the prefix's data folder for a copy of the program elsewhere.
 include(GNUInstallDirs)
 file(RELATIVE_PATH help_from_program ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/tarvelo/help)
 if(WIN32)
   set(help_from_program help) # beside the program, in the zip and installed
 endif()
+file(RELATIVE_PATH staged_help ${CMAKE_BINARY_DIR} ${TARVELO_HELP_STAGE})
 set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/desktop_open.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   TARVELO_HELP_FROM_PROGRAM="${help_from_program}"
-  TARVELO_BUILD_TREE="${PROJECT_BINARY_DIR}"
-  TARVELO_BUILD_TREE_HELP="${TARVELO_HELP_STAGE}"
+  TARVELO_STAGED_HELP="${staged_help}"
   TARVELO_CONFIGURED_HELP="${CMAKE_INSTALL_FULL_DATADIR}/tarvelo/help")
 # Whatever can open the help from the build tree finds it staged there.
 add_dependencies(tarvelo_dialogs tarvelo_help)

@@ -4,10 +4,8 @@
 // A page gets its tab (in an outer tab of its own, shared with the pages of
 // the same outer tab, or inside «Многослойная»), its drawing at the top left
 // as the other pages have it, the group «Что дано?» to its right with one row
-// per field (caption, then the edit), a choice's radio buttons (under the
-// drawing, when the fields reach below it and the choice fits there), and the
-// group «Что получилось:» under both with its result labels in one or two
-// columns.
+// per field (caption, then the edit), a choice's radio buttons, and the group
+// «Что получилось:» under both with its result labels in one or two columns.
 // Caption and label widths come from their texts in the window's font, so a
 // longer caption widens its column instead of being cut; the page grows past
 // the seed's pages only when its rows need it. Its components come after the
@@ -42,8 +40,9 @@ constexpr int kRowTop = 20;    // first row under a group's title
 constexpr int kRowPitch = 26;
 constexpr int kRowHeight = 21;
 constexpr int kEditWidth = 57;
-constexpr int kGap = 8;         // caption to edit, edit to the group's edge
-constexpr int kResultTop = 168; // the seed's result groups start here
+constexpr int kGap = 8;                // caption to edit, edit to the group's edge
+constexpr int kResultTop = 168;        // the seed's result groups start here
+constexpr int kSeedResultBottom = 273; // and end here (168 + 105)
 constexpr int kResultPitch = 24;
 constexpr int kResultHeight = 17;
 constexpr int kResultWidth = 250; // the seed's result column
@@ -180,7 +179,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
     }
     int captionWidth = 0;
     for (const calc::FieldInfo& f : info.fields) {
-        auto* edit = new QLineEdit(Text(f.startText), given);
+        auto* edit = new QLineEdit(ChangeSeparator(Text(f.startText)), given);
         Row row{nullptr, edit, {}};
         if (auto it = radioOfField.find(f.name); it != radioOfField.end()) {
             row.caption = it->second;
@@ -273,12 +272,25 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         y += kRowPitch;
     }
     for (const auto& [choice, label] : givenOptionRows) {
-        label->setGeometry(kGap, y, givenWidth - 2 * kGap, kRowHeight);
-        y += kRowPitch;
+        // The options stand on their caption's row when they all fit there,
+        // else in rows of their own under it.
+        const QList<QAbstractButton*> buttons =
+            groups[std::size_t(choice - info.choices.data())]->buttons();
+        const int captionWidth = fm.horizontalAdvance(label->text());
+        int inRow = captionWidth > 0 ? captionWidth + kOptionGap : 0;
+        for (QAbstractButton* b : buttons)
+            inRow += RadioWidth(*static_cast<QRadioButton*>(b)) + kOptionGap;
+        const bool besideCaption = kGap + inRow - kOptionGap <= givenWidth - kGap;
+        label->setGeometry(kGap, y, besideCaption ? captionWidth : givenWidth - 2 * kGap,
+                           kRowHeight);
         int x = kGap;
-        for (QAbstractButton* b : groups[std::size_t(choice - info.choices.data())]->buttons()) {
+        if (!besideCaption)
+            y += kRowPitch;
+        else if (captionWidth > 0)
+            x += captionWidth + kOptionGap;
+        for (QAbstractButton* b : buttons) {
             const int w = RadioWidth(*static_cast<QRadioButton*>(b));
-            if (x > kGap && x + w > givenWidth - kGap) {
+            if (!besideCaption && x > kGap && x + w > givenWidth - kGap) {
                 x = kGap;
                 y += kRowPitch;
             }
@@ -305,7 +317,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         registerGenerated(
             edit, Text(info.fields[i].name), tarvelo::ComponentKind::Edit,
             [this, handler](QObject* sender) { (this->*handler)(sender); },
-            Text(info.fields[i].startText));
+            ChangeSeparator(Text(info.fields[i].startText)));
         if (auto* label = qobject_cast<QLabel*>(rows[i].caption))
             registerGenerated(label, QString::fromStdString(calc::CaptionName(info.fields[i].name)),
                               tarvelo::ComponentKind::Other);
@@ -341,28 +353,64 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
     const int resultTop = std::max(
         kResultTop,
         std::max(info.drawing.empty() ? 0 : kDrawing.bottom() + 1, kMargin + givenHeight) + 5);
-    int column = kResultWidth;
-    for (const calc::LabelInfo& label : info.results)
-        column = std::max(column, WidestResult(fm, info, label) + 4);
-    int resultWidth = right - kMargin;
-    const int twoColumns = kResultX + 2 * column + kResultColumnGap + kGap;
-    const int columns = twoColumns <= resultWidth && info.results.size() > 1 ? 2 : 1;
-    resultWidth = std::max(resultWidth,
-                           kResultX + columns * column + (columns - 1) * kResultColumnGap + kGap);
+    // One column, or two when they fit across (of the seed's width where
+    // that fits too, else each as wide as its own widest label); three when
+    // two would reach below the seed's result groups and three fit: the page
+    // grows sideways before the window grows.
+    const std::size_t count = info.results.size();
+    auto rowsFor = [&](int columns) {
+        return int((count + std::size_t(columns) - 1) / std::size_t(columns));
+    };
+    auto groupHeight = [&](int rows) {
+        return kRowTop + (rows - 1) * kResultPitch + kResultHeight + 12;
+    };
+    const int resultWidthAvailable = right - kMargin;
+    auto across = [&](const std::vector<int>& widths) {
+        int total = kResultX + kGap - kResultColumnGap;
+        for (int w : widths)
+            total += w + kResultColumnGap;
+        return total;
+    };
+    // The widths of `columns` columns, each its labels' widest, at least
+    // `least`.
+    auto columnWidths = [&](int columns, int least) {
+        std::vector<int> widths(std::size_t(columns), least);
+        for (std::size_t i = 0; i < count; ++i) {
+            int& w = widths[i / std::size_t(rowsFor(columns))];
+            w = std::max(w, WidestResult(fm, info, info.results[i]) + 4);
+        }
+        return widths;
+    };
+    int columns = 1;
+    std::vector<int> widths = columnWidths(1, kResultWidth);
+    if (count > 1) {
+        std::vector<int> two = columnWidths(2, kResultWidth);
+        if (across(two) > resultWidthAvailable)
+            two = columnWidths(2, 0);
+        if (across(two) <= resultWidthAvailable)
+            columns = 2, widths = two;
+    }
+    if (count > 2 && resultTop + groupHeight(rowsFor(columns)) > kSeedResultBottom) {
+        const std::vector<int> three = columnWidths(3, 0);
+        if (across(three) <= resultWidthAvailable)
+            columns = 3, widths = three;
+    }
+    const int resultWidth = std::max(resultWidthAvailable, across(widths));
     auto* results = new QGroupBox(QStringLiteral("Что получилось:"), page);
-    const int perColumn =
-        int((info.results.size() + std::size_t(columns) - 1) / std::size_t(columns));
-    for (std::size_t i = 0; i < info.results.size(); ++i) {
+    const int perColumn = rowsFor(columns);
+    for (std::size_t i = 0; i < count; ++i) {
         auto* label = new QLabel(Text(info.results[i].startCaption), results);
         label->setTextFormat(Qt::PlainText);
         const int col = int(i) / std::max(perColumn, 1);
         const int row = int(i) % std::max(perColumn, 1);
-        label->setGeometry(kResultX + col * (column + kResultColumnGap),
-                           kRowTop + row * kResultPitch, column, kResultHeight);
+        int x = kResultX;
+        for (int c = 0; c < col; ++c)
+            x += widths[std::size_t(c)] + kResultColumnGap;
+        label->setGeometry(x, kRowTop + row * kResultPitch, widths[std::size_t(col)],
+                           kResultHeight);
         registerGenerated(label, Text(info.results[i].name), tarvelo::ComponentKind::Other);
     }
-    results->setGeometry(kMargin, resultTop, resultWidth,
-                         kRowTop + (perColumn - 1) * kResultPitch + kResultHeight + 12);
+    results->setGeometry(kMargin, resultTop, resultWidth, groupHeight(perColumn));
     registerGenerated(results,
                       QString::fromStdString(calc::ComponentName(id, calc::Part::OutGroup)),
                       tarvelo::ComponentKind::GroupBox);

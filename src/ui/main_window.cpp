@@ -574,7 +574,21 @@ void TMainForm::N13Click(QObject*) {
     // the desktop first; if the desktop cannot open it (at once, or when its
     // opener ends in failure), or there is none, the help that comes with
     // the program opens in the browser, and failing that the user is told.
-    const auto programHelp = [this] {
+    // An opener still running after a while may have hung: the user is told
+    // where the file is, should it not have opened.
+    const auto slow = [this](const QString& file) {
+        return [this, file] {
+            tarvelo::ShowMessageBox(
+                this,
+                QStringLiteral("Программа открытия файлов не ответила за %1 с. Если файл "
+                               "помощи не открылся, откройте его сами: %2")
+                    .arg(std::chrono::duration_cast<std::chrono::seconds>(tarvelo::OpenerWait())
+                             .count())
+                    .arg(QDir::toNativeSeparators(file)),
+                QMessageBox::Warning);
+        };
+    };
+    const auto programHelp = [this, slow] {
         const QString document = helpDocument ? helpDocument() : tarvelo::FindHelpDocument();
         if (document.isEmpty()) {
             tarvelo::ShowMessageBox(
@@ -584,16 +598,20 @@ void TMainForm::N13Click(QObject*) {
                 QMessageBox::Warning);
             return;
         }
-        tarvelo::OpenWithDesktop(QUrl::fromLocalFile(document), this, [this, document] {
-            tarvelo::ShowMessageBox(this,
-                                    QStringLiteral("Не удалось открыть файл помощи: ") +
-                                        QDir::toNativeSeparators(document),
-                                    QMessageBox::Warning);
-        });
+        tarvelo::OpenWithDesktop(
+            QUrl::fromLocalFile(document), this,
+            [this, document] {
+                tarvelo::ShowMessageBox(this,
+                                        QStringLiteral("Не удалось открыть файл помощи: ") +
+                                            QDir::toNativeSeparators(document),
+                                        QMessageBox::Warning);
+            },
+            slow(document));
     };
     const QUrl workingDirHelp = tarvelo::HelpFileUrl();
     if (QFileInfo(workingDirHelp.toLocalFile()).isFile())
-        tarvelo::OpenWithDesktop(workingDirHelp, this, programHelp);
+        tarvelo::OpenWithDesktop(workingDirHelp, this, programHelp,
+                                 slow(workingDirHelp.toLocalFile()));
     else
         programHelp();
 }

@@ -14,6 +14,7 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
@@ -92,6 +93,16 @@ int main(int argc, char* argv[]) {
     std::string settingsFile;
     if (!tarvelo::SettingsFileArgument(argc, argv, settingsFile, std::cerr))
         return 64;
+    // Qt names files in UTF-8 whatever the locale: a name that is no UTF-8
+    // text (one made under a Windows-1251 locale) would be read as another
+    // name, so the named file would never be read and closing would make a
+    // third one. It is refused instead.
+    if (const QByteArray bytes(settingsFile.c_str());
+        !settingsFile.empty() && QFile::encodeName(QFile::decodeName(bytes)) != bytes) {
+        std::cerr << "tarvelo: cannot open '" << settingsFile
+                  << "': the name is not UTF-8 text, and Tarvelo names files in UTF-8 only\n";
+        return 64;
+    }
     tarvelo::InstallQtTranslations(app);
     // The window class (WM_CLASS) and the desktop entry launchers match the
     // window to; the accessibility bus names the program after it too.
@@ -105,7 +116,7 @@ int main(int argc, char* argv[]) {
     if (!settingsFile.empty())
         tarvelo::Guarded([&] {
             mainForm->openSettingsFile(
-                QFileInfo(QString::fromLocal8Bit(settingsFile.c_str())).absoluteFilePath());
+                QFileInfo(QFile::decodeName(settingsFile.c_str())).absoluteFilePath());
         });
     // The dialog's OK recalculates pages; an error there is shown, not thrown
     // through the dialog's button.

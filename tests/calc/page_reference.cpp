@@ -249,7 +249,12 @@ long double Power(long double x, long double y) {
         }
         return y < 0 ? 1 / result : result;
     }
-    return std::exp(y * std::log(x));
+    // An exponential too large for the type is an overflow (IEEE 754), also
+    // where the C library returns infinity without saying so (MinGW's expl).
+    const ld e = std::exp(y * std::log(x));
+    if (std::isinf(e) && std::isfinite(y * std::log(x)))
+        std::feraiseexcept(FE_OVERFLOW);
+    return e;
 }
 
 Outcome Former(const Texts& t) {

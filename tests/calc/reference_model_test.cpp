@@ -209,11 +209,13 @@ TEST(MultiLayer, MeetsABranchFreeEvaluationOnEveryBranch) {
         {"flat: near, and far apart up to 8 l", 0.02L, 0.005L, 0.04L},
         {"very flat: far apart beyond 8 l and 64 l", 0.1L, 0.001L, 0.1L},
         {"small bore", 0.002L, 0.01L, 0.01L},
+        {"short beside the radii: the kernel by elliptic integrals and by the axial rule", 2.0L,
+         0.002L, 0.05L},
     };
     for (const Shape& s : shapes) {
-        const ld model = MultiLayer(s.bore, s.length, s.thickness, 10, 12);
+        const ld model = MultiLayer(s.bore, s.length, s.thickness, 10);
         const ld independent = BranchFreeMultiLayer(s.bore, s.length, s.thickness, 10);
-        EXPECT_LE(double(std::fabs(model / independent - 1)), 1e-16) << s.what;
+        EXPECT_LE(double(std::fabs(model / independent - 1)), 1e-15) << s.what;
     }
 }
 
@@ -280,25 +282,46 @@ TEST(MultiLayer, AVeryShortThinWindingApproachesAThinRing) {
     }
 }
 
-TEST(MultiLayer, ConvergesAsTheResolutionDoubles) {
-    // From the ordinary to the extreme: the default resolution against twice
-    // as many points per cell (and deeper grading).
-    struct Shape {
-        ld bore, length, thickness;
-    };
-    const Shape shapes[] = {
-        {0.036L, 0.018L, 0.018L}, {0.02L, 0.05L, 0.002L}, {0.02L, 0.005L, 0.04L},
-        {0.1L, 0.005L, 0.005L},   {1e-9L, 1.0L, 1.0L},    {1.0L, 1e-12L, 1.0L},
-        {1.0L, 1.0L, 1e-12L},     {1e9L, 1.0L, 1.0L},     {1.0L, 1e6L, 1e-6L},
-        {1e-12L, 1e-12L, 1.0L},
-    };
-    for (const Shape& s : shapes) {
-        const ld coarse = MultiLayer(s.bore, s.length, s.thickness, 1);
-        const ld fine =
-            MultiLayer(s.bore, s.length, s.thickness, 1, 2 * calc::reference::kDefaultResolution);
-        EXPECT_NEAR(double(coarse / fine - 1), 0.0, 1e-7)
-            << double(s.bore) << " " << double(s.length) << " " << double(s.thickness);
+TEST(MultiLayer, MeetsTheHighPrecisionValuesFromLongToFlatAndThinToSolid) {
+    // Against the Bessel-function integral of the turns' mutual inductance
+    // over the section, at 32 digits.
+    for (const auto& v : reference_values::kWindings) {
+        const ld model = MultiLayer(v.bore, v.length, v.thickness, 1);
+        EXPECT_LE(double(std::fabs(model / v.henryPerTurn2 - 1)), 1e-14) << v.what;
     }
+}
+
+TEST(MultiLayer, TakesTheFlatLimitOnBothSidesOfItsChangeToIt) {
+    // Below a length of 2^-24 of the thickness the model is the limit with
+    // its first-order term; above, the full integral, which differs from the
+    // limit by its omitted term, of order (l / w)^2 ln(w / l).
+    for (const auto& v : reference_values::kFlatWindings) {
+        const ld model = MultiLayer(v.bore, v.length, v.thickness, 1);
+        const ld x = v.length / v.thickness;
+        const ld omitted = x * x * std::log(1 / x);
+        EXPECT_LE(double(std::fabs(model / v.henryPerTurn2 - 1)), double(1e-14L + omitted))
+            << double(v.bore) << " " << double(x);
+    }
+    // Across the change itself the model steps by no more than that term.
+    for (ld bore : {0.5L, 1e-6L, 100.0L}) {
+        const ld at = std::ldexp(1.0L, -24);
+        const ld below = MultiLayer(bore, at * (1 - 1e-9L), 1, 1);
+        const ld above = MultiLayer(bore, at * (1 + 1e-9L), 1, 1);
+        EXPECT_NEAR(double(below / above - 1), 0.0, double(1e-14L + at * at * std::log(1 / at)))
+            << double(bore);
+    }
+}
+
+TEST(MultiLayer, StaysFiniteOverTheWholeRange) {
+    // Every combination of sizes from 1e-300 to 1e30: a positive inductance.
+    const ld values[] = {1e-300L, 1e-30L, 1e-6L, 1, 1e6L, 1e30L};
+    for (ld bore : values)
+        for (ld length : values)
+            for (ld thickness : values) {
+                const ld v = MultiLayer(bore, length, thickness, 1);
+                EXPECT_TRUE(std::isfinite(v) && v > 0)
+                    << double(bore) << " " << double(length) << " " << double(thickness);
+            }
 }
 
 TEST(MultiLayer, ScalesWithSizeAndTheSquareOfTheTurns) {

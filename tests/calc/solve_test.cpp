@@ -249,6 +249,55 @@ INSTANTIATE_TEST_SUITE_P(
                               kPositive, SolveEnd::NoValue, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A rising function with a tooth near where the search would say "the target
+// lies beyond": the values between the end and the next point seen fall back
+// below the end's value. Without the end's scan the two points seen agree
+// with a monotone function and the search says Unreachable; with it, the
+// search names two values that run against the others.
+struct Tooth {
+    const char* name;
+    SolveFunction f;
+    ld target;
+    double start;
+    SolveRange range;
+};
+
+class SolveNearAnEnd : public ::testing::TestWithParam<Tooth> {};
+
+TEST_P(SolveNearAnEnd, FindsATurnBackBeforeSayingTheTargetIsBeyond) {
+    const Tooth& c = GetParam();
+    calc::SolveOptions options;
+    options.endScan = 0;
+    EXPECT_EQ(Solve(c.f, c.target, c.start, c.range, options).end, SolveEnd::Unreachable);
+
+    const calc::SolveResult r = Solve(c.f, c.target, c.start, c.range);
+    ASSERT_EQ(r.end, SolveEnd::NotMonotone) << r.x << " " << double(r.value);
+    EXPECT_EQ(r.value, *c.f(r.x));
+    EXPECT_EQ(r.otherValue, *c.f(r.other));
+    // Against the rise of the function: the greater argument has the lower value.
+    EXPECT_LT((r.other - r.x) * double(r.otherValue - r.value), 0) << r.x << " " << r.other;
+    EXPECT_LT(r.evaluations, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Teeth, SolveNearAnEnd,
+                         ::testing::Values(
+                             // the range starts at 1, the target below the value there
+                             Tooth{"AtTheEndOfTheRange",
+                                   [](double x) {
+                                       return Some(x > 1.001 && x < 1.2 ? ld(x) - 0.01L : ld(x));
+                                   },
+                                   0.995L, 1, SolveRange{1, 100}},
+                             // no values below 1; the tooth a little above, clear of the points
+                             // that close in on the edge
+                             Tooth{"WhereTheValuesEnd",
+                                   [](double x) {
+                                       if (x < 1)
+                                           return std::optional<ld>();
+                                       return Some(x > 1.25 && x < 1.4 ? ld(x) - 0.5L : ld(x));
+                                   },
+                                   0.5L, 3, kPositive}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Exact turns ------------------------------------------------------------
 
 struct Coil {
@@ -388,6 +437,21 @@ TEST(ExactTurnsText, NamesTheCountAsRussianDoes) {
               "Для 5100 мкГн по точной модели: 332,44 витка");
     EXPECT_EQ(calc::ExactTurnsText(0.5L, 8.26134595829831, '.'),
               "Для 0.5 мкГн по точной модели: 8.26 витка");
+}
+
+// The required inductance as typed, to ten significant digits: what the
+// user gave is read back, a longer text is rounded, and only beyond ten
+// integer digits does it take an exponent.
+TEST(ExactTurnsText, GivesTheRequiredInductanceToTenDigits) {
+    const std::pair<long double, const char*> required[] = {
+        {2200.123456789L, "Для 2200,123457 мкГн"},       {4.999999999951L, "Для 5 мкГн"},
+        {0.000123456789012L, "Для 0,000123456789 мкГн"}, {9876543210.4L, "Для 9876543210 мкГн"},
+        {12345678901.0L, "Для 1,23456789e+10 мкГн"},
+    };
+    for (const auto& [microhenry, start] : required)
+        EXPECT_EQ(calc::ExactTurnsText(microhenry, 12.5, ','),
+                  std::string(start) + " по точной модели: 12,50 витка")
+            << double(microhenry);
 }
 
 } // namespace

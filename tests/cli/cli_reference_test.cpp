@@ -140,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(Shapes, CliReferenceTurns,
 // The records' reference_uH, deviation_percent and reference_turns are tested
 // with the other records, in records_test.py.
 TEST(CliReferenceFigures, NothingWhenTheInputIsRejected) {
-    EXPECT_EQ(RunCalc("former REdit=0 --reference", true).out, "");
+    EXPECT_EQ(RunCalc("former REdit=0 --reference").out, "");
+    const std::string said = RunCalc("former REdit=0 --reference", true).out;
+    EXPECT_EQ(said.find("reference_"), std::string::npos) << said;
 }
 
 } // namespace

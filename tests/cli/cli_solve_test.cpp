@@ -150,6 +150,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "stays at"},
         // between two hundredths of the search's count
         Refused{"BetweenSteps", "turns --solve VitLEdit --for WitLabel=100.005", 5, "jumps from"},
+        // the wire's length is a sawtooth in the density (the count of turns
+        // drops by a hundredth just above 1): its values below the target
+        // lie between the two points that show it
+        Refused{"Sawtooth",
+                "turns --solve PlotnEdit --for VitlenLabel=1.064163890121338 VitLEdit=1.75251 "
+                "VitAEdit=42.8155 VitD2Edit=44.7199 VitDiamEdit=0.622174 IsoEdit=0 PlotnEdit=1",
+                5, "VitlenLabel is not monotone in PlotnEdit: 1.065147752 at PlotnEdit=1, "},
+        // an inductance of 0 only where it underflows: no count gives it
+        Refused{"ZeroInductance", "single --solve OdnVitEdit --for IndOdnosl=0", 5,
+                "IndOdnosl goes no lower than 2.22"},
+        Refused{"ZeroInductanceByTheModel",
+                "single --reference --solve OdnVitEdit --for reference_uH=0", 5,
+                "reference_uH goes no lower than 2.22"},
         Refused{"UnknownField", "single --solve VitLEdit --for IndOdnosl=1", 64,
                 "'VitLEdit' is not a field of the single page"},
         Refused{"UnknownTarget", "single --solve OdnVitEdit --for LiLabel=1", 64,
@@ -164,12 +177,63 @@ INSTANTIATE_TEST_SUITE_P(
                 64, "cannot sweep"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where a field's values start: the insulation at 0, the winding density at
+// 1, every other field above 0 (its smallest positive double). A target
+// beyond reach names the value at that end; a target the page gives right
+// at it is solved with that very value.
+struct RangeStart {
+    const char* name;
+    const char* args;
+    int status;
+    const char* ends; // the end of standard error (status 5) or the first line of output
+};
+
+class CliSolveRangeStart : public ::testing::TestWithParam<RangeStart> {};
+
+TEST_P(CliSolveRangeStart, IsTheFieldsOwn) {
+    const RangeStart& c = GetParam();
+    const CalcResult r = RunCalc(c.args, true);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    const std::string ends = c.ends;
+    if (c.status == 5) {
+        ASSERT_GE(r.out.size(), ends.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - ends.size()), ends) << r.out;
+    } else {
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), ends) << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CliSolveRangeStart,
+    ::testing::Values(
+        // less insulation winds more turns: the most at none
+        RangeStart{"InsulationBeyondReach", "inductance --solve IsoEdit --for LiLabel=1e6", 5,
+                   "goes no higher than 4782.969, at IsoEdit=0\n"},
+        RangeStart{"InsulationBeyondReachOnTheFormerPage",
+                   "former --solve IsoEdit --for WLabel=1e9", 5, ", at IsoEdit=0\n"},
+        // the inductance of the start inputs, which have no insulation
+        RangeStart{"InsulationAtZero", "inductance --solve IsoEdit --for LiLabel=4782.968999999997",
+                   0, "IsoEdit=0\n"},
+        RangeStart{"DensityBeyondReach", "inductance --solve PlotnEdit --for WiLabel=1e6", 5,
+                   "goes no higher than 324, at PlotnEdit=1\n"},
+        RangeStart{"DensityAtOne", "inductance --solve PlotnEdit --for WiLabel=323.99999999999994",
+                   0, "PlotnEdit=1\n"},
+        // no turns at all are no coil (the page rejects 0), and an
+        // inductance below the smallest normal double has lost its digits:
+        // the search ends at the smallest value that still has them
+        RangeStart{"TurnsAboveZero", "single --solve OdnVitEdit --for IndOdnosl=-5", 5,
+                   "goes no lower than 2.225073859e-308, at OdnVitEdit=4.0816439042258664e-153\n"},
+        RangeStart{"LengthAboveZero", "inductance --solve AEdit --for LiLabel=-1", 5,
+                   "goes no lower than 2.225073859e-308, at AEdit=3.1981123948514715e-155\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CliSolveRejected, AnotherFieldRejectedIsThePagesOwnAnswer) {
     // No turns give a value with a zero diameter: the page rejects it, as
-    // without --solve.
+    // without --solve, and says so.
     const CalcResult r = RunCalc("single --solve OdnVitEdit --for IndOdnosl=1 OdnDiamEdit=0", true);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.out, "tarvelo-calc: OdnDiamEdit='0' is not above 0: expected a positive number, "
+                     "with the decimal separator '.'\n");
 }
 
 } // namespace

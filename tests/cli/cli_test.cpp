@@ -141,6 +141,60 @@ TEST(CliHelp, EachPageHasAnExampleThatRuns) {
     }
 }
 
+// A rejected case prints nothing, exits 1, and says on one line of standard
+// error which field was refused, its text and what it takes; the record's
+// message is that line.
+TEST(CliRejected, NamesTheFieldItsTextAndWhatItTakes) {
+    const std::string positive = "expected a positive number, with the decimal separator '.'";
+    const auto Repeated = [](const std::string& text, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i)
+            all += text;
+        return all;
+    };
+    const struct {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {"single OdnVitEdit=2,5",
+         "OdnVitEdit='2,5' is not a number: " + positive + " (--separator , reads it as written)"},
+        {"former REdit=0", "REdit='0' is not above 0: " + positive},
+        {"turns VitDiamEdit=", "VitDiamEdit is empty: " + positive},
+        {"inductance DiamEdit=1e400",
+         "DiamEdit='1e400' is beyond the range of a double in the field's unit: " + positive},
+        // the insulation may be 0 or below, the density not below 1
+        {"turns --separator , IsoEdit=abc",
+         "IsoEdit='abc' is not a number: expected a number, with the decimal separator ','"},
+        {"inductance PlotnEdit=", "PlotnEdit is empty: expected a number of at least 1, with the "
+                                  "decimal separator '.'"},
+        // the first refused field in the order the page reads them
+        {"turns VitDiamEdit=x VitAEdit=-1", "VitAEdit='-1' is not above 0: " + positive},
+        // values the page reads but cannot meet
+        {"turns IsoEdit=-0.6", "IsoEdit='-0.6' leaves no pitch: the wire's diameter plus twice "
+                               "the insulation must be above 0"},
+        {"turns VitLEdit=1e300",
+         "VitLEdit='1e300' is out of reach: the turns search stops growing at 2^47 = "
+         "140737488355328 turns before the coil has that inductance"},
+        {"single OdnVitEdit=1e200", "no result: the calculation leaves the range of a double"},
+        // a line break of the text does not break the line
+        {"single 'OdnVitEdit=1\n2'", "OdnVitEdit='1?2' is not a number: " + positive},
+        // of a long text, its start in whole characters and its length
+        {"single OdnVitEdit=x" + Repeated("Ω", 30),
+         "OdnVitEdit='x" + Repeated("Ω", 19) + "...' (61 bytes) is not a number: " + positive},
+    };
+    for (const auto& c : cases) {
+        const Result plain = RunCalc(c.args, true);
+        EXPECT_EQ(plain.status, 1) << c.args;
+        EXPECT_EQ(plain.out, "tarvelo-calc: " + c.message + "\n") << c.args;
+        EXPECT_EQ(RunCalc(c.args).out, "") << c.args << ": nothing on standard output";
+        const Result json = RunCalc("--json " + c.args);
+        EXPECT_EQ(json.status, 1) << c.args;
+        EXPECT_NE(json.out.find("\"status\":\"rejected\",\"message\":\"" + c.message + "\","),
+                  std::string::npos)
+            << json.out;
+    }
+}
+
 TEST(CliVersion, PrintsTheVersionAndTheLicence) {
     for (const char* args : {"--version", "--json --version", "former LInEdit=1 --version"}) {
         const Result r = RunCalc(args, true);
@@ -300,6 +354,37 @@ INSTANTIATE_TEST_SUITE_P(
                   '.',
                   {"1", "1.1", "1.21", "1.331"}},
         SweepCase{"StopsBeforeTo", {"single", "OdnVitEdit=1:2:0.4"}, '.', {"1", "1.4", "1.8"}},
+        // each value to 15 significant digits: as typed, and no further
+        SweepCase{"FifteenDigits",
+                  {"single", "OdnVitEdit=1.23456789012345:3.23456789012345:1"},
+                  '.',
+                  {"1.23456789012345", "2.23456789012345", "3.23456789012345"}},
+        SweepCase{"SixteenDigitsRounded",
+                  {"single", "OdnVitEdit=1.234567890123456:2.234567890123456:1"},
+                  '.',
+                  {"1.23456789012346", "2.23456789012346"}},
+        SweepCase{"GeometricSixteenDigitsRounded",
+                  {"turns", "VitLEdit=1.234567890123456:20*10"},
+                  '.',
+                  {"1.23456789012346", "12.3456789012346"}},
+        // a sweep through 0, or down to a value far below its steps: the
+        // rounding of FROM and STEP cancels out, and is no digit of the value
+        SweepCase{"ThroughZero",
+                  {"inductance", "IsoEdit=0.9:-0.3:-0.3"},
+                  '.',
+                  {"0.9", "0.6", "0.3", "0", "-0.3"}},
+        SweepCase{"ThroughZeroComma",
+                  {"inductance", "IsoEdit=0,9:-0,3:-0,3"},
+                  ',',
+                  {"0,9", "0,6", "0,3", "0", "-0,3"}},
+        SweepCase{"FarBelowItsSteps",
+                  {"single", "OdnVitEdit=3.0000001:0:-3"},
+                  '.',
+                  {"3.0000001", "1e-07"}},
+        SweepCase{"FarBelowItsStepsDown",
+                  {"single", "OdnVitEdit=1.000000001:0:-1"},
+                  '.',
+                  {"1.000000001", "1e-09"}},
         SweepCase{"Descending", {"single", "OdnVitEdit=5:1:-2"}, '.', {"5", "3", "1"}},
         SweepCase{"OneValue", {"single", "OdnVitEdit=3:3:1"}, '.', {"3"}},
         SweepCase{"Geometric", {"turns", "VitLEdit=1:1000*10"}, '.', {"1", "10", "100", "1000"}},

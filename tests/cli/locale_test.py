@@ -53,6 +53,15 @@ class RussianLocale(unittest.TestCase):
                 self.assertEqual(run(self.russian, *args), (ru_status, ru_out))
                 self.assertEqual(run(self.c, *args), (c_status, c_out))
 
+    def test_a_refused_text_says_which_separator_is_in_force(self):
+        p = subprocess.run([CALC, "turns", "VitDiamEdit=0.5"], env=self.russian,
+                           capture_output=True, text=True)
+        self.assertEqual((p.returncode, p.stdout), (1, ""))
+        self.assertEqual(p.stderr,
+                         "tarvelo-calc: VitDiamEdit='0.5' is not a number: expected a positive "
+                         "number, with the decimal separator ',' (--separator . reads it as "
+                         "written)\n")
+
     def test_numbers_for_machines_keep_the_point(self):
         status, out = run(self.russian, "--reference", "single", "OdnLengthEdit=15,5")
         self.assertEqual(status, 0)

@@ -58,6 +58,13 @@ CASES = [
     ("single", ["OdnDiamEdit=40"], "ok"),
     ("single", ["OdnDiamEdit=3", "OdnLengthEdit=1"], "no-value"),
     ("single", ["OdnVitEdit=2,5"], "rejected"),
+    ("spiral", ["SpiGapEdit=0.5", "IsoEdit=0.05"], "ok"),
+    ("spiral", ["SpiTurnsEdit=0.5"], "rejected"),
+    ("spiral", ["PlotnEdit=0.5"], "rejected"),
+    ("pcb", ["PcbShape=hex", "PcbTurnsEdit=3"], "ok"),
+    ("pcb", ["PcbShape=round"], "no-value"),  # no modified Wheeler figure for a round spiral
+    ("pcb", ["PcbTurnsEdit=11"], "no-value"),  # the turns do not fit
+    ("pcb", ["PcbWidthEdit=0"], "rejected"),
     ("toroid", ["TorCore=al", "TorShape=round", "TorAlEdit=2500"], "ok"),
     ("toroid", ["TorLEdit=1e5", "TorMuEdit=1"], "no-value"),  # the winding does not fit the hole
     ("toroid", ["TorInnerEdit=25"], "no-value"),  # d > D: the check's message
@@ -108,9 +115,10 @@ def caption_number(caption, prefix_end, separator):
 
 
 class Records(unittest.TestCase):
-    def check_record(self, rec, page, given, status, plain, separator="."):
+    def check_record(self, rec, page, given, status, plain, separator=".", refused=None):
         """One record against the case it came from and the plain output of
-        the same case (the captions the window shows)."""
+        the same case (the captions the window shows, and for a rejected
+        case the line on standard error, without the program's name)."""
         self.assertEqual(rec["page"], page)
         self.assertEqual(rec["attenuation"], "--attenuation" in given)
         texts = dict(a.split("=", 1) for a in given if "=" in a)
@@ -119,7 +127,10 @@ class Records(unittest.TestCase):
                          [(name, texts.get(name, start)) for name, start in fields])
         self.assertEqual(rec["status"], status)
         self.assertEqual(rec["message"], {"density": DENSITY,
-                                          "error": "Floating point division by zero."}.get(status))
+                                          "error": "Floating point division by zero.",
+                                          "rejected": refused}.get(status))
+        if status == "rejected":
+            self.assertTrue(refused, "a rejected case says why")
         if status not in ("ok", "no-value"):
             self.assertIsNone(rec["results"])
             return
@@ -129,8 +140,8 @@ class Records(unittest.TestCase):
         for name, r in rec["results"].items():
             self.assertEqual(list(r), ["caption", "value", "unit"])
             caption = r["caption"]
-            if "= " not in caption:  # a page's message in place of its prefix: no number
-                self.assertIsNone(r["value"], caption)
+            if "= " not in caption:  # a word in place of the number, as "нет для круга"
+                self.assertIsNone(r["value"], name)
                 nulls += 1
                 continue
             prefix_end = caption.index("= ") + 2
@@ -156,13 +167,18 @@ class Records(unittest.TestCase):
                 plain = run([page] + given)
                 self.assertEqual(plain.returncode, EXIT[status])
                 plain_lines = plain.stdout.decode().splitlines()
+                refused = None
+                if status == "rejected":
+                    said = plain.stderr.decode()
+                    self.assertRegex(said, r"^tarvelo-calc: [^\n]+\n\Z")
+                    refused = said[len("tarvelo-calc: "):-1]
 
                 j = run(["--json", page] + given)
                 self.assertEqual(j.returncode, EXIT[status])
                 self.assertEqual(j.stderr, b"")
                 [rec] = records(j.stdout)
                 self.assertEqual(list(rec), KEYS)
-                self.check_record(rec, page, given, status, plain_lines)
+                self.check_record(rec, page, given, status, plain_lines, refused=refused)
 
                 c = run([page, "--csv"] + given)
                 self.assertEqual(c.returncode, EXIT[status])
@@ -337,6 +353,11 @@ class Batch(unittest.TestCase):
                     header, *rows = table(r.stdout)
                     got = [(int(g["line"]), g["status"], g["message"] or None)
                            for g in (dict(zip(header, row)) for row in rows)]
+                # the text of the case at the bound is too long to quote whole
+                self.assertEqual(got[1][2], "OdnVitEdit='" + "1" * 40 + "...' (1048558 bytes)"
+                                 " is not a number: expected a positive number, with the decimal"
+                                 " separator '.'")
+                got[1] = got[1][:2] + (None,)
                 self.assertEqual(got, [(1, "ok", None), (2, "rejected", None),
                                        (3, "usage", too_long), (4, "usage", too_long),
                                        (5, "ok", None), (6, "usage", too_long)])
@@ -408,19 +429,37 @@ class WriteFailures(unittest.TestCase):
                 self.assertEqual(r.stderr, b"tarvelo-calc: cannot write the output: "
                                            b"No space left on device\n")
 
+    def test_a_file_size_limit_fails_every_mode_with_a_message(self):
+        # SIGXFSZ as a shell leaves it (subprocess restores its default):
+        # the program itself must keep the limit from killing it, and say
+        # why the output is cut
+        limit = 16
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        sweep = (["--csv", "single", "OdnVitEdit=1:50000:1"], None)
+        for args, stdin in self.MODES + [sweep]:
+            with self.subTest(args=args), tempfile.TemporaryFile() as out:
+                r = subprocess.run([CALC] + args, input=stdin or b"", stdout=out,
+                                   stderr=subprocess.PIPE, env=ENV, preexec_fn=limited)
+                self.assertEqual(r.returncode, 74)
+                self.assertEqual(r.stderr, b"tarvelo-calc: cannot write the output: "
+                                           b"File too large\n")
+                out.seek(0)
+                self.assertLessEqual(len(out.read()), limit)
+
     def test_a_batch_ends_at_the_first_failed_write(self):
         # a file size limit cuts the output file, as a small disk does
         limit = 1 << 16
 
         def limited():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
 
         lines = b"".join(b"single OdnVitEdit=%d\n" % n for n in range(1, 10002))
         with tempfile.TemporaryFile() as out:
             r = subprocess.run([CALC, "--batch", "--csv"], input=lines, stdout=out,
-                               stderr=subprocess.PIPE, env=ENV, preexec_fn=limited,
-                               restore_signals=False)
+                               stderr=subprocess.PIPE, env=ENV, preexec_fn=limited)
             self.assertEqual(r.returncode, 74)
             self.assertEqual(r.stderr, b"tarvelo-calc: cannot write the output: "
                                        b"File too large\n")

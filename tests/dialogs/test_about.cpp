@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,7 @@ private slots:
     void openerFailuresStaySilent();
     void failingOpenerIsNoticed_data();
     void failingOpenerIsNoticed();
+    void hangingOpenerIsNoticed();
 
 private:
     QLabel* link(const QString& name) { return m_about->findChild<QLabel*>(name); }
@@ -345,7 +347,8 @@ void TestAboutForm::helpFileIsInTheWorkingDirectory() {
 // An installed program finds its help under ../share/tarvelo/help (on
 // Windows in help\ beside it); a copy of the program outside the build
 // tree without it finds that of the prefix it was built for, or none, and
-// a program of the build tree finds the copy staged there.
+// a program of the build tree (a folder below one with CMakeCache.txt)
+// finds the copy staged there.
 void TestAboutForm::helpDocumentBesideTheProgram() {
     QTemporaryDir prefix;
     QVERIFY(prefix.isValid());
@@ -376,6 +379,29 @@ void TestAboutForm::helpDocumentBesideTheProgram() {
     QVERIFY(document.open(QIODevice::WriteOnly));
     document.close();
     QCOMPARE(tarvelo::FindHelpDocument(bin, configured.path()), expected);
+
+    // A build tree is known by its CMakeCache.txt, in any folder above the
+    // program; the help staged there counts only with it.
+    QTemporaryDir tree;
+    QVERIFY(tree.isValid());
+    const QDir treeRoot(tree.path());
+    QVERIFY(treeRoot.mkpath("src/ui") && treeRoot.mkpath("share/tarvelo/help"));
+    QFile stagedHelp(treeRoot.filePath("share/tarvelo/help/index.html"));
+    QVERIFY(stagedHelp.open(QIODevice::WriteOnly));
+    stagedHelp.close();
+    const QString treeProgram = treeRoot.filePath("src/ui");
+    QCOMPARE(tarvelo::FindHelpDocument(treeProgram, QString()), QString());
+    QFile cache(treeRoot.filePath("CMakeCache.txt"));
+    QVERIFY(cache.open(QIODevice::WriteOnly));
+    cache.close();
+    const QString treeHelp = QFileInfo(stagedHelp).canonicalFilePath();
+    QCOMPARE(tarvelo::FindHelpDocument(treeProgram, QString()), treeHelp);
+    QCOMPARE(tarvelo::FindHelpDocument(treeRoot.path(), QString()), treeHelp);
+    // A CMake cache nearer the program without staged help ends the search.
+    QFile nearer(treeRoot.filePath("src/CMakeCache.txt"));
+    QVERIFY(nearer.open(QIODevice::WriteOnly));
+    nearer.close();
+    QCOMPARE(tarvelo::FindHelpDocument(treeProgram, QString()), QString());
 
     const QString staged = tarvelo::FindHelpDocument(QCoreApplication::applicationDirPath());
     QVERIFY2(staged.endsWith("/share/tarvelo/help/index.html"), qPrintable(staged));
@@ -443,6 +469,56 @@ void TestAboutForm::failingOpenerIsNoticed() {
         QFile given(noted);
         QVERIFY(given.open(QIODevice::ReadOnly));
         QCOMPARE(given.readAll(), url.toEncoded());
+    }
+}
+
+// An opener that does not end is reported once after the wait, and its
+// failure, when it comes at last, still is; one that ends in time is not
+// reported as slow.
+void TestAboutForm::hangingOpenerIsNoticed() {
+#ifdef _WIN32
+    QSKIP("Windows opens documents through its shell, which has no xdg-open to stand in for");
+#endif
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const auto restore = qScopeGuard([path = qgetenv("PATH"), wait = tarvelo::OpenerWait()] {
+        tarvelo::SetOpenerWait(wait);
+        qputenv("PATH", path);
+    });
+    qputenv("PATH", bin.path().toUtf8());
+    tarvelo::ModalAnswers().openUrl = nullptr;
+    tarvelo::SetOpenerWait(std::chrono::milliseconds(200));
+    const QUrl url = QUrl::fromLocalFile(bin.filePath("index.html"));
+    const struct {
+        const char* script;
+        int slow;
+    } cases[] = {{"exec /bin/sleep 60", 1}, {"exit 3", 0}};
+    for (const auto& c : cases) {
+        QFile opener(bin.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        opener.write(QByteArray("#!/bin/sh\n") + c.script + "\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(opener.permissions() | QFile::ExeOwner));
+        int failures = 0;
+        int slow = 0;
+        QObject context;
+        tarvelo::OpenWithDesktop(
+            url, &context, [&] { ++failures; }, [&] { ++slow; });
+        if (c.slow) {
+            QTRY_COMPARE_WITH_TIMEOUT(slow, 1, 20000);
+            QTest::qWait(400); // once, not again
+            QCOMPARE(slow, 1);
+            QCOMPARE(failures, 0);
+            const auto running = qApp->findChildren<QProcess*>();
+            QCOMPARE(running.size(), qsizetype(1));
+            running.front()->kill();
+            QTRY_COMPARE_WITH_TIMEOUT(failures, 1, 20000);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(failures, 1, 20000);
+            QTest::qWait(400);
+            QCOMPARE(slow, 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(qApp->findChildren<QProcess*>().isEmpty(), 20000);
     }
 }
 

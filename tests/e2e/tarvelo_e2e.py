@@ -59,6 +59,9 @@ START_CAPTIONS = {
               "Сопротивление катушки = ", "Диаметр провода = "],
     "Индуктивность": ["Число витков = ", "Индуктивность = "],
     "Однослойная": ["Индуктивность = "],
+    "Спираль": ["Индуктивность = ", "Внешний диаметр Do = ", "Средний радиус r = ",
+                "Ширина намотки w = ", "Длина провода = ", "Сопротивление = "],
+    "Печатная": ["dвнутр = ", "L (слой) = ", "L (Уилер) = ", "Длина = ", "R = "],
     "Тороид": ["Число витков = ", "Длина провода = ", "Сопротивление = ", "Слоёв в отверстии = "],
     "ВЧ": ["Индуктивность = ", "Собств. ёмкость = ", "Собств. резонанс = ", "R пост. току = ",
            "R на частоте = ", "Добротность Q = ", "L на частоте = "],
@@ -71,6 +74,7 @@ TURNS_AT_START = ["Число витков = 332.06", "Толщина намот
 
 OUTER_TAB = {"Каркас": "Многослойная", "Витки": "Многослойная",
              "Индуктивность": "Многослойная", "Однослойная": "Однослойная",
+             "Спираль": "Плоские", "Печатная": "Плоские",
              "Тороид": "Тороид", "ВЧ": "ВЧ"}
 
 
@@ -222,14 +226,29 @@ def scenario_start(s, out):
         check(r.showing(r.page(page)) == shown,
               f"the page {page!r} is {'not ' if shown else ''}showing at start")
     # A tab list is named after its current tab.
+    # An outer tab of several pages (other than «Многослойная», whose «Витки»
+    # is current at start) shows its first page.
+    shared = {}
+    for page in CALC_PAGE:
+        shared.setdefault(OUTER_TAB[page], []).append(page)
+    expected = sorted(["Витки", "Многослойная"] +
+                      [pages[0] for tab, pages in shared.items()
+                       if len(pages) > 1 and tab != "Многослойная"])
     current = sorted(n.name for n in r.by_role("page tab list"))
-    check(current == ["Витки", "Многослойная"], f"the current tabs are {current}")
+    check(current == expected, f"the current tabs are {current}, not {expected}")
     # The turns search is the only calculation before the user acts.
     for page in (p for p in CALC_PAGE if p != "Витки"):
         check(s.results(page) == START_CAPTIONS[page],
               f"{page!r} was calculated at start: {s.results(page)}")
 
     for page, caption, text in EDITS:
+        radios = [n for n in r.walk(r.page(page))
+                  if n.getRoleName() == "radio button" and n.name == caption]
+        if radios and text.isalpha():  # a choice (its start text an option id, a word):
+            # its first option is the chosen one at start
+            check(radios[0].getState().contains(r.atspi.STATE_CHECKED),
+                  f"the option {caption!r} on {page!r} is not chosen at start")
+            continue
         found = r.edit_text(page, caption)
         check(found == text, f"the edit {caption!r} on {page!r} reads {found!r}, not {text!r}")
     for page, caption, _ in EDITS:
@@ -240,7 +259,7 @@ def scenario_start(s, out):
     # winding parameters are not among them.
     frame = r.one("frame", TITLE, r.application())
     found = sorted(n.name for n in r.walk(frame) if n.getRoleName() == "text")
-    check(found == sorted(caption for _, caption, _ in EDITS),
+    check(found == sorted(caption for _, caption, text in EDITS if not text.isalpha()),
           f"the window's edits read {found}")
     # Each drawing is described.
     pictures = [n.name for n in r.walk(frame) if n.name.startswith("Чертёж: ")]
@@ -622,7 +641,8 @@ def scenario_solve(s, out):
     """«Опции» → «Подобрать…» on «Однослойная»: 100 µH on a 30 mm former 39 mm
     long writes the turns tarvelo-calc --solve gives, and the label then reads
     100; a target no count reaches says so in one sentence and changes
-    nothing; the result group describes the reference model's figure."""
+    nothing; the result group describes the reference model's figure. Then
+    the same from an edit's context menu on a page made from its entry."""
     s.start()
     r = s.r
     s.wait_results("Витки", TURNS_AT_START)
@@ -665,6 +685,35 @@ def scenario_solve(s, out):
     s.w.keys("Escape")
     wait_for("the dialog to close", lambda: not s.r.showing(s.fresh(dialog)), timeout=10)
     check(r.edit_text(page, "Число витков") == turns, "the refused target changed the turns")
+
+    # A page made from its catalogue entry, from the edit's own context menu
+    # (a right click): the hole of a flat spiral for 5 µH.
+    page, caption = "Спираль", "Внутренний диаметр Di, [мм]"
+    solved = subprocess.run(
+        [s.calc_program, "spiral", "--solve", "SpiInnerEdit", "--for", "SpiLLabel=5"],
+        capture_output=True, text=True, timeout=60)
+    check(solved.returncode == 0, f"tarvelo-calc --solve failed: {solved.stderr}")
+    lines = solved.stdout.splitlines()
+    inner = lines[0].split("=", 1)[1]
+    s.choose_page(page)
+    edit = r.edit(page, caption)
+    s.w.click_at(*r.centre(edit))
+    wait_for(f"the focus in {caption!r}",
+             lambda: s.fresh(edit).getState().contains(r.atspi.STATE_FOCUSED), timeout=10)
+    s.w.xdotool("click", "3")  # the pointer stands on the edit
+    # «Подобрать…» is the menu's last item: Up from none chosen reaches it.
+    time.sleep(0.5)
+    s.w.keys("Up", "Return")
+    dialog = solve_dialog(s)
+    s.w.type("5")
+    wait_for("the dialog's answer",
+             lambda: any(t.endswith(f" = {inner}") for t in solve_outcome(s, dialog)),
+             timeout=20)
+    s.w.keys("Return")
+    wait_for("the dialog to close", lambda: not s.r.showing(s.fresh(dialog)), timeout=10)
+    wait_for("the solved hole in the edit", lambda: r.edit_text(page, caption) == inner,
+             timeout=10)
+    s.wait_results(page, lines[1:])
     s.w.close_window()
     s.w.wait_exit()
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,13 +59,33 @@ std::vector<Example> Examples(const std::string& html, const std::string& id) {
     return examples;
 }
 
-// Runs `command` with sh in C locale, standard error after standard output.
+// A Russian locale, whose decimal separator is the comma, built once into a
+// scratch folder with localedef (the machine need not have it installed).
+const fs::path& RussianLocales() {
+    static const fs::path dir = [] {
+        const fs::path d =
+            fs::temp_directory_path() / ("tarvelo-help-locale-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        const std::string build =
+            "localedef -i ru_RU -f UTF-8 '" + (d / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
+        if (std::system(build.c_str()) != 0)
+            ADD_FAILURE() << "localedef could not build ru_RU.UTF-8";
+        return d;
+    }();
+    return dir;
+}
+
+// Runs `command` with sh under a Russian locale, as a reader with Russian
+// settings would (the examples must not depend on the separator of the
+// locale), standard error after standard output.
 std::string RunShell(const std::string& command) {
     const fs::path script =
         fs::temp_directory_path() / ("tarvelo-help-example-" + std::to_string(::getpid()));
     std::ofstream(script) << command << "\n";
     const std::string shell = "PATH='" + fs::path(TARVELO_CALC).parent_path().string() +
-                              "':\"$PATH\" LC_ALL=C sh '" + script.string() + "' 2>&1";
+                              "':\"$PATH\" LOCPATH='" + RussianLocales().string() +
+                              "' LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8 sh '" + script.string() +
+                              "' 2>&1";
     std::string out;
     if (FILE* pipe = popen(shell.c_str(), "r")) {
         std::array<char, 4096> buf;
@@ -89,6 +110,9 @@ TEST(HelpExamples, ExactTurnsAndSolveRunAsWritten) {
     EXPECT_TRUE(solve);
     for (const Example& e : examples)
         EXPECT_EQ(RunShell(e.command), e.output) << "$ " << e.command;
+    // The locale is the one a Russian reader has: its comma is the separator.
+    EXPECT_EQ(RunShell("tarvelo-calc single OdnLengthEdit=15,5"), "Индуктивность = 0,023 [мкГн]\n");
+    fs::remove_all(RussianLocales());
 }
 
 } // namespace

@@ -73,9 +73,8 @@ MU0 = 4e-7 * math.pi
 def quantity(rec, key):
     """The figure `key` of a record: a label's value, the reference model's,
     or the help's quantities made of them."""
-    # the numbers typed (a choice's option is a word)
     i = {name: float(text) for name, text in rec["inputs"].items()
-         if re.fullmatch(r"[-+0-9.eE]+", text)}
+         if re.fullmatch(r"[-+0-9.eE]+", text)}  # a choice's option id is a word
     if key in ("reference_uH", "deviation_percent", "reference_turns"):
         return rec[key]
     if key == "nagaoka":  # the sheet over the same sheet without its ends
@@ -84,6 +83,16 @@ def quantity(rec, key):
     if key == "long_percent":  # Wheeler's long-coil formula at any length
         r, l = i["OdnDiamEdit"] / 20, i["OdnLengthEdit"] / 10
         formula = 0.394 * r * r * i["OdnVitEdit"] ** 2 / (9 * r + 10 * l)
+        return 100 * (formula / rec["reference_uH"] - 1)
+    if key == "wheeler_percent":  # the paper's modified Wheeler expression, written out here
+        k = {"square": (2.34, 2.75), "hex": (2.33, 3.82), "oct": (2.25, 3.55)}.get(
+            rec["inputs"]["PcbShape"])
+        if k is None or rec["reference_uH"] is None:
+            return None
+        n, dout = i["PcbTurnsEdit"], i["PcbOuterEdit"] / 1000
+        din = dout - (2 * n * i["PcbWidthEdit"] + 2 * (n - 1) * i["PcbSpaceEdit"]) / 1000
+        rho = (dout - din) / (dout + din)
+        formula = k[0] * MU0 * n * n * (dout + din) / 2 / (1 + k[1] * rho) * 1e6
         return 100 * (formula / rec["reference_uH"] - 1)
     if key == "brooks_constant":  # L / (R N^2), R = 1.5 d, in 10^-6 H/m
         d = rec["results"]["ALabel"]["value"] / 1000
@@ -166,7 +175,17 @@ class Sessions(unittest.TestCase):
         commands = " ".join(c for c, _ in steps)
         for option in ("--json", "--csv", "--batch", "--reference", ":"):
             self.assertIn(option, commands)
-        env = dict(ENV, PATH=os.path.dirname(os.path.abspath(CALC)) + os.pathsep + ENV["PATH"])
+        # Under a Russian locale, as a reader with Russian settings runs them:
+        # the examples must not depend on the locale's separator (a comma).
+        locales = tempfile.TemporaryDirectory()
+        self.addCleanup(locales.cleanup)
+        subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8",
+                        os.path.join(locales.name, "ru_RU.UTF-8")], check=True)
+        env = dict(ENV, PATH=os.path.dirname(os.path.abspath(CALC)) + os.pathsep + ENV["PATH"],
+                   LOCPATH=locales.name, LANG="ru_RU.UTF-8", LC_ALL="ru_RU.UTF-8")
+        probe = subprocess.run([CALC, "single", "OdnLengthEdit=15,5"], env=env,
+                               capture_output=True, text=True)
+        self.assertEqual(probe.stdout, "Индуктивность = 0,023 [мкГн]\n", "not a Russian locale")
         with tempfile.TemporaryDirectory() as tmp:  # the steps share their files
             for command, expected in steps:
                 with self.subTest(command=command):
@@ -174,6 +193,24 @@ class Sessions(unittest.TestCase):
                     r = subprocess.run(["bash", "-c", command], cwd=tmp, env=env, text=True,
                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
                     self.assertEqual(trimmed(r.stdout.split("\n")), trimmed(expected))
+
+
+class Typography(unittest.TestCase):
+    def test_numbers_keep_their_groups_and_units_on_one_line(self):
+        """Outside the program's own output (pre, code), a space inside a
+        number ("100 000") or between a number and its unit ("5099,9 мкГн")
+        lets the browser break the line there: both are non-breaking."""
+        units = r"(мкГн|мГн|Гн|мм|м|Ом|дБ|МиБ|КиБ|%|витк\w*|виток|слоя|слоёв)(?!\w)"
+        parts = re.split(r"(<pre[\s>].*?</pre>|<code>.*?</code>|<[^>]*>)", read_help(), flags=re.S)
+        broken = []
+        for i in range(0, len(parts), 2):
+            text = parts[i]
+            after_figure = i > 0 and parts[i - 1] == "</span>"
+            for m in re.finditer(r"\d \d{3}(?!\d)|\d " + units, text):
+                broken.append(text[max(0, m.start() - 20):m.end() + 5])
+            if after_figure and re.match(" " + units, text):
+                broken.append(parts[i - 2][-20:] + text[:10])
+        self.assertEqual(broken, [])
 
 
 if __name__ == "__main__":

@@ -1,23 +1,31 @@
 #!/usr/bin/python3
-"""Checks of what `cmake --install` and the Debian package put on a machine.
+"""Checks of what `cmake --install` and the Debian packages put on a machine.
 
-    check_install.py tree    --build DIR --source DIR
-    check_install.py package --build DIR
+    check_install.py tree     --build DIR --source DIR
+    check_install.py releases --build DIR --source DIR
+    check_install.py debian   --build DIR --source DIR
 
 tree: installs the build tree under /usr into a scratch DESTDIR and checks
 the files there: each is where a desktop looks for it, the desktop entry and
-the AppStream file pass their validators, the man pages format without a
-warning and hold every option, field, result label, exit status and example
-of --help (the examples are run), the bash completion completes pages,
-options and fields, the licence and the changelog are installed, and the
-installed tarvelo answers --help and --version without a display.
+the AppStream file pass their validators and appstreamcli compose makes of
+them a component with the Russian description and the screenshot, the man
+pages format without a warning and hold every option, field, result label,
+exit status and example of --help (the examples are run), the bash
+completion completes pages, options and fields, the licence and the
+changelog are installed, and the installed tarvelo answers --help and
+--version without a display.
 
-releases: the releases of CHANGELOG.md, of the AppStream file and the
-version the programs print agree.
+releases: the releases of CHANGELOG.md, of the AppStream file, of
+debian/changelog and the version the programs print agree.
 
-package: builds the .deb from the same tree with CPack into a scratch folder
-and checks its control data and contents, then unpacks it into a scratch
-root and runs the installed tarvelo-calc from there.
+debian: clones the source's last commit twice, into folders of different
+names and depths, and builds the Debian packages in each with
+scripts/package (the first with lintian, both without the tests, the second
+minutes after the first and in another time zone, locale and umask): the
+.debs of the two must be the same bytes, else diffoscope's report (or cmp's
+listing where diffoscope is missing) says where they differ. Then it checks
+the packages' control data and contents, that no file holds the build
+folder's path, and runs the unpacked programs.
 """
 
 import argparse
@@ -28,6 +36,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -142,7 +151,7 @@ def check_validators(share):
     check(not re.search(r"^[EW]:", r.stdout, re.M), f"appstreamcli: {r.stdout}")
 
     entry = desktop_entry(desktop)
-    for key, value in [("Type", "Application"), ("Exec", "tarvelo"), ("Icon", APP_ID),
+    for key, value in [("Type", "Application"), ("Exec", "tarvelo %f"), ("Icon", APP_ID),
                        ("Terminal", "false"), ("StartupWMClass", "tarvelo"),
                        ("Categories", "Qt;Science;Electronics;Engineering;")]:
         check(entry.get(key) == value, f"the desktop entry's {key} is {entry.get(key)!r}")
@@ -159,6 +168,63 @@ def check_validators(share):
     check("<project_license>GPL-3.0-or-later</project_license>" in xml and
           "<metadata_license>CC0-1.0</metadata_license>" in xml,
           "the metainfo does not give the licences")
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    check(head[:8] == b"\x89PNG\r\n\x1a\n", f"{path} is no PNG")
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def check_composed(root, source):
+    """What a software centre reads: appstreamcli compose over the installed
+    root gives the component a Russian description with each paragraph and
+    list item of the English one, and the screenshot with its captions; the
+    screenshot is the README's picture, at its size."""
+    scratch = tempfile.mkdtemp(prefix="tarvelo-compose-")
+    try:
+        r = run(["appstreamcli", "compose", "--no-net", "--origin=tarvelo",
+                 f"--result-root={scratch}", f"--data-dir={scratch}/data",
+                 f"--icons-dir={scratch}/icons", root], timeout=300)
+        check(r.returncode == 0, f"appstreamcli compose: {r.stdout}{r.stderr}")
+        with gzip.open(os.path.join(scratch, "data", "tarvelo.xml.gz"), "rt",
+                       encoding="utf-8") as f:
+            composed = f.read()
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+    lang = "{http://www.w3.org/XML/1998/namespace}lang"
+    component = ET.fromstring(composed).find("component")
+    check(component is not None and component.findtext("id") == APP_ID,
+          f"appstreamcli compose made no component {APP_ID}:\n{composed}")
+    descriptions = {d.get(lang, "C"): d for d in component.findall("description")}
+    check(set(descriptions) >= {"C", "ru"},
+          f"the composed descriptions are in {sorted(descriptions)}:\n{composed}")
+    shape = {k: [(e.tag, len(e.findall("li"))) for e in d] for k, d in descriptions.items()}
+    check(shape["ru"] == shape["C"],
+          f"the Russian description has {shape['ru']}, the English one {shape['C']}")
+    russian = " ".join(descriptions["ru"].itertext())
+    check(len(re.findall("[а-яё]", russian)) > len(re.sub(r"\s", "", russian)) / 2,
+          f"the Russian description is not in Russian: {russian}")
+    ru = re.search(r'<description xml:lang="ru">.*?</description>', composed, re.S).group(0)
+    print("$ appstreamcli compose (the Russian description):\n" + ru)
+
+    screenshots = component.findall("screenshots/screenshot")
+    check(len(screenshots) == 1 and screenshots[0].get("type") == "default",
+          f"the composed screenshots: {composed}")
+    captions = {c.get(lang, "C"): c.text for c in screenshots[0].findall("caption")}
+    check(set(captions) == {"C", "ru"} and all(captions.values()),
+          f"the screenshot's captions: {captions}")
+    image = screenshots[0].find("image")
+    check(image is not None and image.text.startswith("https://tarvelo.example.org/"),
+          f"the screenshot's image: {ET.tostring(screenshots[0], encoding='unicode')}")
+    picture = image.text[len("https://tarvelo.example.org/"):]
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
+        check(f"]({picture})" in f.read(), f"the screenshot {picture} is not the README's picture")
+    width, height = png_size(os.path.join(source, picture))
+    check((image.get("width"), image.get("height")) == (str(width), str(height)),
+          f"the screenshot is {width} x {height}, the metainfo says "
+          f"{image.get('width')} x {image.get('height')}")
 
 
 def check_man_pages(prefix, source):
@@ -290,7 +356,7 @@ def check_completion(prefix):
          ["VitD2Edit=", "VitDiamEdit="]),
         # After "--" the case follows, no option; a batch takes no case.
         (["tarvelo-calc", "--", "--"], []),
-        (["tarvelo-calc", "--", "s"], ["single"]),
+        (["tarvelo-calc", "--", "s"], sorted(p.id for p in pages if p.id.startswith("s"))),
         (["tarvelo-calc", "--batch", "--json", ""], []),
         (["tarvelo-calc", "--v"], ["--version"]),
         # The values of --solve and --for are no page and no field.
@@ -384,6 +450,21 @@ def scenario_releases(args):
     check(len(set(v for v, _ in changelog)) == len(changelog), "a release is listed twice")
     check([d for _, d in changelog] == sorted((d for _, d in changelog), reverse=True),
           f"the releases are not newest first: {changelog}")
+    # debian/changelog is CHANGELOG.md in Debian's form, by the maintainer of
+    # debian/control, each release with the Debian revision 1.
+    with open(os.path.join(args.source, "debian", "control"), encoding="utf-8") as f:
+        maintainer = re.search(r"^Maintainer: (.*)$", f.read(), re.M).group(1)
+    r = run(["sh", os.path.join(args.source, "data", "debian-changelog.sh"),
+             os.path.join(args.source, "CHANGELOG.md"), maintainer, "1"])
+    check(r.returncode == 0, f"debian-changelog.sh: {r.stderr}")
+    with open(os.path.join(args.source, "debian", "changelog"), encoding="utf-8") as f:
+        check(f.read() == r.stdout,
+              "debian/changelog is not CHANGELOG.md's; make it again with\n"
+              f"  data/debian-changelog.sh CHANGELOG.md '{maintainer}' 1 > debian/changelog")
+    r = run(["dpkg-parsechangelog", "-l", os.path.join(args.source, "debian", "changelog"),
+             "--all", "-S", "Version"])
+    check(r.stdout.split() == [f"{v}-1" for v, _ in changelog],
+          f"debian/changelog's versions {r.stdout.split()}, CHANGELOG.md's {changelog}")
     # The newest release is the version project() gives, as the programs say.
     calc = os.path.join(args.build, "src/cli/tarvelo-calc")
     r = run([calc, "--version"], env=no_display_env())
@@ -413,6 +494,7 @@ def scenario_tree(args):
 
         share = os.path.join(prefix, "share")
         check_validators(share)
+        check_composed(scratch, args.source)
         check_man_pages(prefix, args.source)
         check_completion(prefix)
 
@@ -429,78 +511,213 @@ def scenario_tree(args):
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def scenario_package(args):
-    scratch = tempfile.mkdtemp(prefix="tarvelo-package-")
+def debian_fields(deb):
+    info = run(["dpkg-deb", "-I", deb]).stdout
+    print(f"$ dpkg-deb -I {os.path.basename(deb)}\n{info}")
+    fields = dict(re.findall(r"^ ([A-Z][\w-]*): (.*)$", info, re.M))
+    fields["long"] = info.split(" Description: ", 1)[1] if " Description: " in info else ""
+    return fields
+
+
+def dependencies(field):
+    """The package names of a Depends field, without versions."""
+    return [re.split(r"[ (]", d.strip(), maxsplit=1)[0] for d in field.split(",") if d.strip()]
+
+
+def package_files(deb):
+    contents = run(["dpkg-deb", "-c", deb]).stdout
+    owners = {tuple(line.split()[1].split("/")) for line in contents.splitlines()}
+    check(owners == {("root", "root")}, f"owners in {os.path.basename(deb)}: {owners}")
+    return {line.split()[-1].lstrip(".") for line in contents.splitlines()
+            if not line.startswith("d")}
+
+
+# What each binary package holds, from the prefix.
+CALC_FILES = {"bin/tarvelo-calc", "share/man/man1/tarvelo-calc.1.gz",
+              "share/bash-completion/completions/tarvelo-calc"}
+WINDOW_FILES = {f for f in INSTALLED if f not in CALC_FILES and not f.startswith("share/doc/")}
+
+
+def build_packages(source, rev, folder, env, lintian):
+    """Clones the commit `rev` of `source` into `folder` and builds the
+    packages there with scripts/package; returns {name: path} of the .debs
+    and .ddebs."""
+    os.makedirs(os.path.dirname(folder), exist_ok=True)
+    for argv in (["git", "clone", "-q", "--no-checkout", source, folder],
+                 ["git", "-C", folder, "checkout", "-q", "--detach", rev]):
+        r = run(argv, timeout=300)
+        check(r.returncode == 0, f"{' '.join(argv)}: {r.stderr}")
+    argv = [os.path.join(folder, "scripts/package")] + ([] if lintian else ["--no-lintian"])
+    r = run(argv, env=env, timeout=2400)
+    log = os.path.join(folder, "build/package.log")
+    with open(log, "w", encoding="utf-8") as f:
+        f.write(r.stdout + r.stderr)
+    tail = "\n".join((r.stdout + r.stderr).splitlines()[-60:])
+    check(r.returncode == 0, f"scripts/package in {folder}: status {r.returncode}\n{tail}")
+    if lintian:
+        print(f"$ scripts/package (lintian -EvIL +pedantic):\n"
+              f"{open(os.path.join(folder, 'build/package/lintian.txt')).read()}")
+    out = os.path.join(folder, "build/package")
+    return {f: os.path.join(out, f) for f in sorted(os.listdir(out))
+            if f.endswith((".deb", ".ddeb"))}
+
+
+def differences(first, second, report):
+    """Where two packages of the same name differ: diffoscope's text report
+    when it is installed, else the first differing bytes by cmp."""
+    if shutil.which("diffoscope"):
+        r = run(["diffoscope", "--text", report, "--no-progress", first, second], timeout=900)
+        with open(report, encoding="utf-8", errors="replace") as f:
+            return f"diffoscope (status {r.returncode}, report in {report}):\n" + \
+                "\n".join(f.read().splitlines()[:200])
+    r = run(["cmp", "-l", first, second])
+    return "cmp -l:\n" + "\n".join(r.stdout.splitlines()[:40])
+
+
+def scenario_debian(args):
+    source = os.path.abspath(args.source)
+    r = run(["git", "-C", source, "rev-parse", "HEAD"])
+    check(r.returncode == 0, f"{source} is no git repository: {r.stderr}")
+    rev = r.stdout.strip()
+    print(f"building the packages of commit {rev} twice")
+    scratch = tempfile.mkdtemp(prefix="tarvelo-debian-")
     try:
-        r = run(["cpack", "-G", "DEB", "--config", os.path.join(args.build, "CPackConfig.cmake"),
-                 "-B", scratch], timeout=300)
-        check(r.returncode == 0, f"cpack failed:\n{r.stdout}{r.stderr}")
-        debs = [f for f in os.listdir(scratch) if f.endswith(".deb")]
-        check(len(debs) == 1, f"cpack made {debs}")
-        deb = os.path.join(scratch, debs[0])
-        check(re.fullmatch(r"tarvelo_1\.02_amd64\.deb", debs[0]), f"the package is named {debs[0]}")
+        env = dict(os.environ)
+        env.pop("SOURCE_DATE_EPOCH", None)
+        for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "ASAN_OPTIONS",
+                     "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            env.pop(name, None)
+        env["DEB_BUILD_OPTIONS"] = f"nocheck parallel={os.environ.get('JOBS', '4')}"
+        first_env = dict(env, TZ="UTC", LC_ALL="C.UTF-8")
+        # Another time zone (the POSIX form needs no tzdata), locale and umask.
+        second_env = dict(env, TZ="XYZ-13:30", LC_ALL="C", LANG="C")
+        first = build_packages(source, rev, os.path.join(scratch, "a", "tarvelo"), first_env,
+                               lintian=True)
+        old_umask = os.umask(0o002)
+        try:
+            second = build_packages(source, rev,
+                                    os.path.join(scratch, "second-build", "nested", "src-tree"),
+                                    second_env, lintian=False)
+        finally:
+            os.umask(old_umask)
+        names = sorted(first)
+        print("packages: " + ", ".join(names))
+        check(names == sorted(second), f"the builds made {names} and {sorted(second)}")
+        for kind in ("tarvelo_", "tarvelo-calc_"):
+            check(any(n.startswith(kind) and n.endswith("_amd64.deb") for n in names),
+                  f"no {kind}*.deb among {names}")
+        differing = []
+        for name in names:
+            with open(first[name], "rb") as a, open(second[name], "rb") as b:
+                if a.read() != b.read():
+                    differing.append(name)
+        if differing:
+            os.makedirs(os.path.join(args.build, "reproducible"), exist_ok=True)
+            reports = [differences(first[n], second[n],
+                                   os.path.join(args.build, "reproducible", n + ".txt"))
+                       for n in differing]
+            raise Failure(f"the two builds differ in {differing}:\n" + "\n".join(reports))
+        print(f"the two builds gave the same bytes: {', '.join(names)}")
 
-        info = run(["dpkg-deb", "-I", deb]).stdout
-        print(f"$ dpkg-deb -I {debs[0]}\n{info}")
-        fields = dict(re.findall(r"^ ([A-Z][\w-]*): (.*)$", info, re.M))
-        for key, value in [("Package", "tarvelo"), ("Version", "1.02"),
-                           ("Architecture", "amd64"), ("Section", "electronics"),
-                           ("Homepage", "https://tarvelo.example.org/")]:
-            check(fields.get(key) == value, f"{key}: {fields.get(key)!r}")
-        check(fields.get("Maintainer", "").endswith("<author@tarvelo.example.org>"),
-              f"Maintainer: {fields.get('Maintainer')!r}")
-        # Computed from the binaries: Qt's widget libraries and the C library.
-        depends = fields.get("Depends", "")
-        for library in ("libc6", "libqt6widgets6", "libqt6printsupport6", "libqt6svg6",
-                        "libstdc++6"):
-            check(re.search(rf"(^|, ){re.escape(library)} \(>= ", depends),
-                  f"Depends lacks {library}: {depends}")
-        for key, value in [("Recommends", "qt6-translations-l10n, xdg-utils"),
-                           ("Suggests", "bash-completion")]:
-            check(fields.get(key) == value, f"{key}: {fields.get(key)!r}")
-        check(fields.get("Description") == "calculator for inductance coils",
-              f"Description: {fields.get('Description')!r}")
-        long_text = info.split(" Description: ", 1)[1]
-        check("Brooks" in long_text and "tarvelo-calc" in long_text and "\n  .\n" in long_text,
-              f"the long description:\n{long_text}")
-
-        contents = run(["dpkg-deb", "-c", deb]).stdout
-        listed = {line.split()[-1].lstrip(".") for line in contents.splitlines()
-                  if not line.startswith("d")}
-        check({"/usr/" + f for f in INSTALLED} <= listed,
-              f"the package lacks {sorted({'/usr/' + f for f in INSTALLED} - listed)}")
-        check(all(f.startswith(("/usr/bin/", "/usr/share/")) for f in listed),
-              f"files outside /usr/bin and /usr/share: {sorted(listed)}")
-        owners = {tuple(line.split()[1].split("/")) for line in contents.splitlines()}
-        check(owners == {("root", "root")}, f"owners in the package: {owners}")
-
-        root = os.path.join(scratch, "root")
-        r = run(["dpkg", "-x", deb, root])
-        check(r.returncode == 0, f"dpkg -x failed: {r.stderr}")
-        calc = os.path.join(root, "usr/bin/tarvelo-calc")
-        argv = ["turns", "VitLEdit=100", "VitAEdit=10", "VitDiamEdit=0.5", "VitD2Edit=10"]
-        r = run([calc] + argv, env=dict(os.environ, LC_ALL="C.UTF-8"))
-        expected = ("Число витков = 109.78\nТолщина намотки = 2.74 [мм]\n"
-                    "Длина провода = 4.40 м\nСопротивление катушки = 0.38 Ом\n"
-                    "Диаметр провода = 0.50 мм\n")
-        check(r.returncode == 0 and r.stdout == expected,
-              f"the packaged tarvelo-calc: status {r.returncode}\n{r.stdout}{r.stderr}")
-        print(f"$ {calc} {' '.join(argv)}\n{r.stdout}")
-        r = run([os.path.join(root, "usr/bin/tarvelo"), "--version"], env=no_display_env())
-        check(r.returncode == 0 and r.stdout.startswith("tarvelo 1.02\n"),
-              f"the packaged tarvelo --version: {r.returncode} {r.stdout!r}{r.stderr}")
+        check_debian_packages(first, [os.path.join(scratch, "a", "tarvelo"),
+                                      os.path.join(scratch, "second-build")], scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
 
+def check_debian_packages(debs, build_folders, scratch):
+    window = next(p for n, p in debs.items() if n.startswith("tarvelo_") and n.endswith(".deb"))
+    calc = next(p for n, p in debs.items() if n.startswith("tarvelo-calc_") and
+                n.endswith(".deb"))
+    version = re.search(r"_([^_]+)_amd64\.deb$", window).group(1)
+    check(re.fullmatch(r"1\.02-\d+", version), f"the packages' version is {version}")
+    for deb in (window, calc):
+        r = run(["ar", "t", deb])
+        check(r.stdout.split() == ["debian-binary", "control.tar.xz", "data.tar.xz"],
+              f"{os.path.basename(deb)} holds {r.stdout.split()}, not xz archives")
+
+    fields = debian_fields(window)
+    for key, value in [("Package", "tarvelo"), ("Version", version), ("Architecture", "amd64"),
+                       ("Section", "electronics"), ("Priority", "optional"),
+                       ("Homepage", "https://tarvelo.example.org/"),
+                       ("Recommends", "qt6-translations-l10n, tarvelo-calc, xdg-utils"),
+                       ("Description", "calculator for inductance coils")]:
+        check(fields.get(key) == value, f"tarvelo's {key}: {fields.get(key)!r}")
+    check(fields.get("Maintainer", "").endswith("<author@tarvelo.example.org>"),
+          f"Maintainer: {fields.get('Maintainer')!r}")
+    depends = fields.get("Depends", "")
+    for library in ("libc6", "libqt6widgets6", "libqt6printsupport6", "libqt6svg6",
+                    "libstdc++6"):
+        check(re.search(rf"(^|, ){re.escape(library)} \(>= ", depends),
+              f"tarvelo's Depends lacks {library}: {depends}")
+    check("Brooks" in fields["long"] and "tarvelo-calc" in fields["long"] and
+          "\n  .\n" in fields["long"], f"tarvelo's long description:\n{fields['long']}")
+
+    # tarvelo-calc needs the C and C++ runtime alone.
+    fields = debian_fields(calc)
+    for key, value in [("Package", "tarvelo-calc"), ("Version", version),
+                       ("Section", "electronics"), ("Suggests", "bash-completion")]:
+        check(fields.get(key) == value, f"tarvelo-calc's {key}: {fields.get(key)!r}")
+    runtime = dependencies(fields.get("Depends", ""))
+    check("libc6" in runtime and "libstdc++6" in runtime and
+          set(runtime) <= {"libc6", "libgcc-s1", "libstdc++6"},
+          f"tarvelo-calc depends on {runtime}, not on the C/C++ runtime alone")
+    check("tarvelo" not in runtime and "Recommends" not in fields,
+          f"tarvelo-calc asks for more: {fields}")
+
+    window_files, calc_files = package_files(window), package_files(calc)
+    for files, expected, name in [(window_files, WINDOW_FILES, "tarvelo"),
+                                  (calc_files, CALC_FILES, "tarvelo-calc")]:
+        wanted = {"/usr/" + f for f in expected} | {
+            f"/usr/share/doc/{name}/copyright", f"/usr/share/doc/{name}/changelog.Debian.gz"}
+        check(wanted <= files, f"{name} lacks {sorted(wanted - files)}")
+        check(all(f.startswith(("/usr/bin/", "/usr/share/")) for f in files),
+              f"{name}: files outside /usr/bin and /usr/share: {sorted(files)}")
+    check(not window_files & calc_files, f"in both packages: {sorted(window_files & calc_files)}")
+    check("/usr/share/tarvelo/help/index.html" in window_files, "tarvelo lacks the help")
+    check("/usr/share/lintian/overrides/tarvelo" in window_files,
+          "tarvelo lacks its lintian override")
+
+    root = os.path.join(scratch, "root")
+    for deb in (window, calc):
+        r = run(["dpkg", "-x", deb, root])
+        check(r.returncode == 0, f"dpkg -x {deb} failed: {r.stderr}")
+    # No installed file names a folder the packages were built in, in UTF-8
+    # or as Qt's UTF-16 strings.
+    needles = [p.encode(enc) for p in build_folders for enc in ("utf-8", "utf-16-le")]
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            if os.path.islink(path):
+                continue
+            with open(path, "rb") as f:
+                data = f.read()
+            if name.endswith(".gz"):
+                data = gzip.decompress(data)
+            found = [n for n in needles if n in data]
+            check(not found, f"{os.path.relpath(path, root)} holds the build path {found}")
+    program = os.path.join(root, "usr/bin/tarvelo-calc")
+    argv = ["turns", "VitLEdit=100", "VitAEdit=10", "VitDiamEdit=0.5", "VitD2Edit=10"]
+    r = run([program] + argv, env=dict(os.environ, LC_ALL="C.UTF-8"))
+    expected = ("Число витков = 109.78\nТолщина намотки = 2.74 [мм]\n"
+                "Длина провода = 4.40 м\nСопротивление катушки = 0.38 Ом\n"
+                "Диаметр провода = 0.50 мм\n")
+    check(r.returncode == 0 and r.stdout == expected,
+          f"the packaged tarvelo-calc: status {r.returncode}\n{r.stdout}{r.stderr}")
+    print(f"$ usr/bin/tarvelo-calc {' '.join(argv)}\n{r.stdout}")
+    r = run([os.path.join(root, "usr/bin/tarvelo"), "--version"], env=no_display_env())
+    check(r.returncode == 0 and r.stdout.startswith("tarvelo 1.02\n"),
+          f"the packaged tarvelo --version: {r.returncode} {r.stdout!r}{r.stderr}")
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("scenario", choices=["tree", "package", "releases"])
+    parser.add_argument("scenario", choices=["tree", "debian", "releases"])
     parser.add_argument("--build", required=True)
     parser.add_argument("--source")
     args = parser.parse_args()
     try:
-        {"tree": scenario_tree, "package": scenario_package,
+        {"tree": scenario_tree, "debian": scenario_debian,
          "releases": scenario_releases}[args.scenario](args)
     except Failure as e:
         print(f"FAILED: {e}", file=sys.stderr)

@@ -4,16 +4,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
@@ -25,6 +28,16 @@
 
 #include <memory>
 #include <stdexcept>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace tarvelo;
 
@@ -197,6 +210,10 @@ private slots:
     void printerErrorsThrow_data();
     void printerErrorsThrow();
     void pdfThatCannotBeWrittenIsReported();
+    void specialFileIsNeverPrintedOnNorReplaced_data();
+    void specialFileIsNeverPrintedOnNorReplaced();
+    void printDialogRefusesASpecialFile_data();
+    void printDialogRefusesASpecialFile();
     void printerFaultsAreReported_data();
     void printerFaultsAreReported();
     void freshPrinterKeepsTheChoicesOfAFailedOne();
@@ -538,6 +555,149 @@ void TestSnapshotPrint::printerErrorsThrow() {
 // The PDF cannot be written whole (here at the file size limit, as on a
 // full disk): the command says so, an older file of that name stays as it
 // was, and the same printer then prints the next page whole.
+// A PDF target that is no regular file (a FIFO, a device, a link to one) is
+// refused before anything is written, and stays what it was: replacing it
+// with a new file would, for root, put a plain file in the place of
+// /dev/full.
+void TestSnapshotPrint::specialFileIsNeverPrintedOnNorReplaced_data() {
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("FIFO") << false;
+    QTest::newRow("link to a FIFO") << true;
+}
+
+void TestSnapshotPrint::specialFileIsNeverPrintedOnNorReplaced() {
+#ifdef _WIN32
+    QSKIP("Windows has no FIFOs in its file system");
+#else
+    QFETCH(bool, throughLink);
+    const QString fifo = m_dir->filePath("pipe");
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString target = throughLink ? m_dir->filePath("link.pdf") : fifo;
+    if (throughLink)
+        QVERIFY(QFile::link(fifo, target));
+    QPrinter printer;
+    QString thrown;
+    try {
+        PrintWindowSnapshot(m_window.get(), printer, kPages, [&](QPrinter& chosen, QWidget*) {
+            SetUpPdf(chosen, target, QPageLayout::Portrait);
+            return true;
+        });
+    } catch (const std::runtime_error& e) {
+        thrown = QString::fromStdString(e.what());
+    }
+    QCOMPARE(thrown, "Could not write the file \"" + target + "\": it is not a regular file");
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(target).constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QStringList expected{"pipe"};
+    if (throughLink)
+        expected << "link.pdf";
+    QStringList left =
+        QDir(m_dir->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+    QFile::remove(target);
+    QFile::remove(fifo);
+#endif
+}
+
+// The print dialog's OK with a FIFO or a device as the PDF file: refused at
+// once with a message, the dialog stays up; a regular file is printed as
+// ever. Qt's own check of the file would open the FIFO, which waits for a
+// reader for ever; a watchdog becomes that reader after ten seconds, so
+// that a dialog that waits fails the test instead of hanging it.
+void TestSnapshotPrint::printDialogRefusesASpecialFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("device") << "device";
+    QTest::newRow("regular file, printed") << "file";
+}
+
+void TestSnapshotPrint::printDialogRefusesASpecialFile() {
+#ifdef _WIN32
+    QSKIP("Windows has no FIFOs in its file system");
+#else
+    QFETCH(QString, kind);
+    const QString fifo = kind == "device" ? QStringLiteral("/dev/null")
+                         : kind == "fifo" ? m_dir->filePath("pipe.pdf")
+                                          : m_dir->filePath("page.pdf");
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    if (kind == "fifo")
+        QCOMPARE(mkfifo(fifoName.constData(), 0600), 0);
+    QPrinter printer;
+    SetUpPdf(printer, fifo, QPageLayout::Portrait);
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (finished)
+            return;
+        const int reader = ::open(fifoName.constData(), O_RDONLY | O_NONBLOCK);
+        while (!finished)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::close(reader);
+    });
+    QStringList boxes;
+    bool okPressed = false;
+    bool dialogClosed = false;
+    int polls = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (++polls > 1500) { // 30 s: let the test fail below
+            poll.stop();
+            if (modal)
+                modal->close();
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->close();
+        } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (!okPressed && buttons && buttons->button(QDialogButtonBox::Ok)) {
+                okPressed = true;
+                // Pressed from the event loop, so that this poll goes on
+                // inside the dialog's own message box.
+                QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok),
+                                   &QAbstractButton::click);
+            } else if (okPressed && !boxes.isEmpty()) {
+                dialogClosed = true;
+                poll.stop();
+                dialog->close(); // cancels
+            }
+        }
+    });
+    poll.start();
+    PrintWindowSnapshot(m_window.get(), printer, kPages);
+    finished = true;
+    watchdog.join();
+    QVERIFY(okPressed);
+    struct stat st {};
+    QCOMPARE(stat(fifoName.constData(), &st), 0);
+    if (kind == "file") {
+        QVERIFY(!dialogClosed);
+        QCOMPARE(boxes, QStringList());
+        QVERIFY(S_ISREG(st.st_mode));
+        QFile page(fifo);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QVERIFY(page.readAll().startsWith("%PDF"));
+        return;
+    }
+    QVERIFY(dialogClosed);
+    QCOMPARE(boxes, QStringList{QString::fromUtf8("«%1» — не обычный файл (канал или устройство): "
+                                                  "печать в него невозможна.\nВыберите другое "
+                                                  "имя файла.")
+                                    .arg(fifo)});
+    QVERIFY(kind == "fifo" ? S_ISFIFO(st.st_mode) : S_ISCHR(st.st_mode));
+    if (kind == "fifo")
+        QFile::remove(fifo);
+#endif
+}
+
 void TestSnapshotPrint::pdfThatCannotBeWrittenIsReported() {
     const QString file = m_dir->filePath("page.pdf");
     const QByteArray older = "%PDF-1.4 an older print\n";

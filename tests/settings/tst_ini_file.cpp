@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -336,13 +337,17 @@ private slots:
         QTest::newRow("CR-only file comes back with CR LF, keys replaced in place")
             << QByteArray("[Other]\rx=1\r[S]\rtext=old\r")
             << QByteArray("[Other]\r\nx=1\r\n[S]\r\nText=new\r\nNew=n\r\n[Fresh]\r\nk=v\r\n");
-        QTest::newRow("UTF-8 file with a mark comes back in Windows-1251 without it")
+        // Behind a mark, the lines written are Windows-1251 without it, as in
+        // every file the program writes; the others stay as they were, UTF-8
+        // or not.
+        QTest::newRow("UTF-8 file with a mark: other lines kept byte for byte")
             << QByteArray("\xEF\xBB\xBF[S]\nText=old\n[\xd0\xa7]\nx=\xd0\xa7 \xe6\xbc\xa2\n")
-            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd7]\r\nx=\xd7 ?\r\n[Fresh]\r\nk=v\r\n");
+            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd0\xa7]\r\nx=\xd0\xa7 \xe6\xbc\xa2\r\n"
+                          "[Fresh]\r\nk=v\r\n");
         QTest::newRow("Windows-1251 lines behind a mark come back as they were")
             << QByteArray("\xEF\xBB\xBF[S]\nText=old\n[\xd7]\nx=\xd7\xe5\xe3\xee?\ny=\xd0\xa7\n")
-            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd7]\r\nx=\xd7\xe5\xe3\xee?\r\ny=\xd7\r\n"
-                          "[Fresh]\r\nk=v\r\n");
+            << QByteArray("[S]\r\nText=new\r\nNew=n\r\n[\xd7]\r\nx=\xd7\xe5\xe3\xee?\r\n"
+                          "y=\xd0\xa7\r\n[Fresh]\r\nk=v\r\n");
         QTest::newRow("junk lines kept byte for byte")
             << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=old\r\n\x00\x00\r\n")
             << BYTES("[S]\r\n\x01\xff\x98junk\r\nText=new\r\nNew=n\r\n\x00\x00\r\n[Fresh]\r\nk="
@@ -490,6 +495,92 @@ private slots:
         QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
     }
 
+#ifndef _WIN32
+    // A save replaces the file with a new one: the new file gets the old
+    // one's owner, group and mode, so that root saving a user's file leaves
+    // it the user's, and a read-only file stays read-only.
+    void saveKeepsOwnerGroupAndMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0600") << 0600;
+        QTest::newRow("0444") << 0444;
+        QTest::newRow("0400") << 0400;
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0664") << 0664;
+    }
+    void saveKeepsOwnerGroupAndMode() {
+        QFETCH(int, mode);
+        if (geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        writeAll(path_, "[S]\r\nk=old\r\n");
+        const QByteArray name = QFile::encodeName(path_);
+        if (chown(name.constData(), kOtherUser, kOtherGroup) != 0)
+            QSKIP("this root cannot change a file's owner (a user namespace?)");
+        QCOMPARE(chmod(name.constData(), mode_t(mode)), 0);
+        IniFile ini(path_);
+        ini.WriteString("S", "k", "new");
+        ini.commit();
+        QCOMPARE(readAll(path_), QByteArray("[S]\r\nk=new\r\n"));
+        struct stat st {};
+        QCOMPARE(stat(name.constData(), &st), 0);
+        QCOMPARE(st.st_uid, kOtherUser);
+        QCOMPARE(st.st_gid, kOtherGroup);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
+    }
+
+    // A user who may write a file but not give a new one its owner (another
+    // user's file, writable by the group) saves into the file itself; a write
+    // that does not fit still leaves the old file whole.
+    void fileWhoseOwnerCannotBeKeptIsWrittenInPlace_data() {
+        QTest::addColumn<int>("limit"); // file size limit, -1 for none
+        QTest::newRow("written") << -1;
+        QTest::newRow("does not fit") << 8;
+    }
+    void fileWhoseOwnerCannotBeKeptIsWrittenInPlace() {
+        QFETCH(int, limit);
+        if (geteuid() != 0)
+            QSKIP("the test needs root, to make another user's file and act as a third user");
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        const QString path = shared.filePath("t.ini");
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray before = "[S]\r\nk=old\r\n[Other]\r\nx=1\r\n";
+        writeAll(path, before);
+        if (chown(name.constData(), kOtherUser, kOtherGroup) != 0)
+            QSKIP("this root cannot change a file's owner (a user namespace?)");
+        QCOMPARE(chmod(name.constData(), 0666), 0);
+        QCOMPARE(chmod(QFile::encodeName(shared.path()).constData(), 0777), 0);
+        bool thrown = false;
+        {
+            // Acting as a third user: the save can neither keep the owner of
+            // a new file nor change it.
+            QCOMPARE(seteuid(kThirdUser), 0);
+            IniFile ini(path);
+            ini.WriteString("S", "k", "new");
+            {
+                std::unique_ptr<FileSizeLimit> limited;
+                if (limit >= 0)
+                    limited = std::make_unique<FileSizeLimit>(rlim_t(limit));
+                try {
+                    ini.commit();
+                } catch (const IniWriteError&) {
+                    thrown = true;
+                }
+            }
+            QCOMPARE(seteuid(0), 0);
+        }
+        QCOMPARE(thrown, limit >= 0);
+        QCOMPARE(readAll(path),
+                 limit >= 0 ? before : QByteArray("[S]\r\nk=new\r\n[Other]\r\nx=1\r\n"));
+        struct stat st {};
+        QCOMPARE(stat(name.constData(), &st), 0);
+        QCOMPARE(st.st_uid, kOtherUser);
+        QCOMPARE(st.st_gid, kOtherGroup);
+        QCOMPARE(int(st.st_mode & 07777), 0666);
+        QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"t.ini"});
+    }
+#endif
+
     // A program ended between writing the new file and renaming it leaves
     // "t.ini.XXXXXX" behind; the next save removes such files, and only them.
     void saveRemovesStaleTemporaryFiles() {
@@ -526,7 +617,9 @@ private slots:
             QFile::remove(dir.filePath(name));
     }
 
-    void emptyPathRefused() { QVERIFY_THROWS_EXCEPTION(std::invalid_argument, IniFile{QString()}); }
+    void emptyPathRefused() {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, IniFile{QString()});
+    }
 
     void binaryFile() {
         QByteArray junk(256 * 1024, '\0');
@@ -638,6 +731,12 @@ private slots:
     }
 
 private:
+#ifndef _WIN32
+    // Ids no account of the machine need have.
+    static constexpr uid_t kOtherUser = 4321;
+    static constexpr gid_t kOtherGroup = 4322;
+    static constexpr uid_t kThirdUser = 4323;
+#endif
     QTemporaryDir dir_;
     QString path_;
 };

@@ -1,10 +1,10 @@
 // The main window's use of the settings file: start-up loading, the File
 // menu's commands, closing, and a restart of the real program.
 #include "main_window.h"
+#include "pages.h"
 #include "test_files.h"
 
 #include "ini_file.h"
-#include "pages.h"
 #include "save_ini.h"
 
 #include <QAbstractButton>
@@ -22,7 +22,6 @@
 #include <QThread>
 
 #include <memory>
-#include <vector>
 
 using tarvelo::IniName;
 using tarvelo::IniWriteError;
@@ -86,31 +85,26 @@ QByteArray designTimeListing() {
            got;
 }
 
-// What follows the seed's sections in a first save: each page laid out
-// from its catalogue entry, in catalogue order, with its edits' start texts
-// and its choices' first options (the exact bytes of those sections are the
-// generated pages' tests'). Checks `rest` and says what is missing.
-QString CheckGeneratedSections(const QByteArray& rest) {
-    qsizetype at = 0;
+// What the same first save writes after those bytes: the sections of the
+// pages laid out from their catalogue entries, in catalogue order (their
+// group boxes' captions, their edits' start texts, their choices' first
+// options), taken from the catalogue.
+QByteArray generatedListing() {
+    const QByteArray given = "Caption=\xd7\xf2\xee \xe4\xe0\xed\xee?\r\n";
+    const QByteArray got = "Caption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n";
+    auto bytes = [](std::string_view text) { return QByteArray(text.data(), int(text.size())); };
+    QByteArray out;
     for (const calc::PageInfo& page : calc::Pages()) {
         if (!calc::IsGenerated(page))
             continue;
-        std::vector<QByteArray> sections;
+        out += "[" + bytes(calc::ComponentName(page.id, calc::Part::InGroup)) + "]\r\n" + given;
         for (const calc::FieldInfo& f : page.fields)
-            sections.push_back(
-                "[" + QByteArray(f.name.data(), qsizetype(f.name.size())) + "]\r\nText=" +
-                QByteArray(f.startText.data(), qsizetype(f.startText.size())) + "\r\n");
+            out += "[" + bytes(f.name) + "]\r\nText=" + bytes(f.startText) + "\r\n";
         for (const calc::ChoiceInfo& c : page.choices)
-            sections.push_back("[" + QByteArray(c.name.data(), qsizetype(c.name.size())) +
-                               "]\r\nItemIndex=0\r\n");
-        for (const QByteArray& section : sections) {
-            const qsizetype found = rest.indexOf(section, at);
-            if (found < 0)
-                return QString::fromLatin1(section) + " missing or out of order";
-            at = found + section.size();
-        }
+            out += "[" + bytes(c.name) + "]\r\nItemIndex=0\r\n";
+        out += "[" + bytes(calc::ComponentName(page.id, calc::Part::OutGroup)) + "]\r\n" + got;
     }
-    return {};
+    return out;
 }
 
 } // namespace
@@ -229,14 +223,9 @@ private slots:
         const QByteArray bytes = readAll(saved);
         QVERIFY(bytes.startsWith("[MainForm]\r\nTop="));
         QVERIFY(bytes.contains("[REdit]\r\nText=12\r\n"));
-        // The seed's sections end with the single-layer page's result group;
-        // only the generated pages' come after it.
-        const QByteArray seedEnd =
-            "[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n";
-        const qsizetype end = bytes.indexOf(seedEnd);
-        QVERIFY(end > 0);
-        const QString problem = CheckGeneratedSections(bytes.mid(end + seedEnd.size()));
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QVERIFY(bytes.endsWith(
+            "[GroupBox10]\r\nCaption=\xd7\xf2\xee \xef\xee\xeb\xf3\xf7\xe8\xeb\xee\xf1\xfc:\r\n" +
+            generatedListing()));
         QVERIFY(!QFile::exists(besideProgram()));
     }
 
@@ -346,6 +335,40 @@ private slots:
                               text + QString::fromUtf8("»");
     }
 
+    // Lines of the user's own in a UTF-8 file, in a section the window does
+    // not own, come back byte for byte, however the file was opened: even
+    // characters Windows-1251 has no place for are not the window's to
+    // convert.
+    void foreignLinesOfAUtf8FileAreKept_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("at start") << "start";
+        QTest::newRow("named on the command line") << "argument";
+        QTest::newRow("Открыть") << "open";
+    }
+    void foreignLinesOfAUtf8FileAreKept() {
+        QFETCH(QString, how);
+        const QByteArray notes =
+            "[Notes]\r\nau=J\xc3\xbcrgen M\xc3\xbcller\r\n"            // Jürgen Müller
+            "ja=\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\r\n"              // 日本語
+            "sym=\xc2\xb5H \xc2\xb1\x35% \xe2\x89\xa4 3 \xce\xa9\r\n"; // µH ±5% ≤ 3 Ω
+        const QString file = how == "start" ? besideProgram() : dir_.filePath("notes.ini");
+        writeAll(file, "\xef\xbb\xbf" + settingsFile() + notes);
+        TMainForm w;
+        if (how == "argument") {
+            w.openSettingsFile(file);
+        } else if (how == "open") {
+            tarvelo::ModalAnswers().openFile = [&](QWidget*, const QString&) { return file; };
+            w.N9Click();
+        }
+        QCOMPARE(IniName(), file);
+        QCOMPARE(edit(w, "LInEdit")->text(), QStringLiteral("5100"));
+        w.show();
+        QVERIFY(w.close());
+        const QByteArray saved = readAll(file);
+        QVERIFY2(saved.contains(notes), saved.constData());
+        QVERIFY(saved.startsWith("[MainForm]\r\n"));
+    }
+
     void restartReadsBackWhatClosingWrote() {
         // Offscreen windows cannot be closed from outside the program, so the
         // real program runs on a virtual X display with a window manager,
@@ -367,11 +390,8 @@ private slots:
         QString problem = display.runAndClose(program);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         const QByteArray first = readAll(ini);
-        // Centred on the 1024 x 768 desktop with its outer size 570 x 402:
-        // today's bytes first, then the generated pages' sections.
-        QCOMPARE(first.left(designTimeListing().size()), designTimeListing());
-        const QString generated = CheckGeneratedSections(first.mid(designTimeListing().size()));
-        QVERIFY2(generated.isEmpty(), qPrintable(generated));
+        // Centred on the 1024 x 768 desktop with its outer size 570 x 402.
+        QCOMPARE(first, designTimeListing() + generatedListing());
 
         // Second run reads it back: a changed input and a section of its own
         // survive, and the window neither grows nor shrinks. The stored top

@@ -73,5 +73,45 @@ class NoDisplay(unittest.TestCase):
                 self.assertTrue(r.stdout.startswith(start), r.stdout)
 
 
+class PlatformChosen(unittest.TestCase):
+    """A platform named on the command line is Qt's to start, display or not;
+    a failing one is reported with the first message Qt gave."""
+
+    def test_either_spelling_of_the_option_chooses_a_platform(self):
+        cases = [
+            (["-platform", "offscreen"], 0, None),
+            (["--platform", "offscreen"], 0, None),
+            # xcb, chosen, is tried, and says why it could not start
+            (["-platform", "xcb"], 1, "could be opened (could not connect to display )"),
+            (["--platform", "xcb"], 1, "could be opened (could not connect to display )"),
+            # Qt takes no "-platform=NAME": no platform is chosen by it
+            (["-platform=offscreen"], 1, "is set"),
+            (["--platform=offscreen"], 1, "is set"),
+        ]
+        for args, status, why in cases:
+            with self.subTest(args=args):
+                r, left = run(args, bare_env(TARVELO_EXIT_AFTER_START="1"))
+                self.assertEqual(r.returncode, status, r.stderr)
+                self.assertEqual(left, [])
+                err = r.stderr.decode()
+                if why is None:
+                    self.assertNotIn("tarvelo: no display", err)
+                else:
+                    self.assertEqual(err, LINE_START + why + LINE_END)
+
+    def test_the_line_quotes_the_first_of_the_platforms_messages(self):
+        # Qt's xcb says it cannot connect, then that no plug-in could be
+        # loaded and why: the cause is the first.
+        display = free_display()
+        for what, args, env in [
+            ("from the environment", [], bare_env(DISPLAY=display)),
+            ("chosen", ["-platform", "xcb"], bare_env(DISPLAY=display)),
+        ]:
+            with self.subTest(what):
+                r, _ = run(args, env)
+                self.assertEqual(r.returncode, 1, r.stderr)
+                self.assertEqual(r.stderr.decode(), LINE_START + "could be opened (could not "
+                                 "connect to display " + display + ")" + LINE_END)
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=1)

@@ -103,12 +103,12 @@ private slots:
         auto* outer = find<QTabWidget>("PageControl2");
         QCOMPARE(outer->tabText(0), QStringLiteral("Многослойная"));
         QCOMPARE(outer->tabText(1), QStringLiteral("Однослойная"));
-        // The tests' pages join the catalogue last, after the program's own.
-        const int ringTab = outer->indexOf(find<QWidget>("RingTabSheet"));
-        QCOMPARE(ringTab, outer->count() - 2);
+        // The tests' pages come after the catalogue's own.
+        const int ringTab = outer->count() - 2, platesTab = outer->count() - 1;
+        QCOMPARE(outer->widget(ringTab)->objectName(), QStringLiteral("RingTabSheet"));
         QCOMPARE(outer->tabText(ringTab), QStringLiteral("Кольцо"));
-        QCOMPARE(outer->widget(ringTab + 1)->objectName(), QStringLiteral("PlatesTabSheet"));
-        QCOMPARE(outer->tabText(ringTab + 1), QStringLiteral("Пластины"));
+        QCOMPARE(outer->widget(platesTab)->objectName(), QStringLiteral("PlatesTabSheet"));
+        QCOMPARE(outer->tabText(platesTab), QStringLiteral("Пластины"));
         auto* plates = find<QTabWidget>("PlatesPageControl");
         QCOMPARE(plates->count(), 2);
         QCOMPARE(plates->widget(0)->objectName(), QStringLiteral("PlateTabSheet"));

@@ -15,6 +15,7 @@
 
 #include "calculations.h"
 #include "memory_page.h"
+#include "numbers.h"
 #include "pages.h"
 
 #include <QAccessible>
@@ -35,9 +36,11 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -82,6 +85,58 @@ std::string EngineTurns(const std::map<std::string, std::string>& edits) {
         page.setEditText(name, text);
     calc::WitCalc(page);
     return page.caption("WitLabel");
+}
+
+} // namespace
+
+namespace {
+
+// The components of the pages laid out from their catalogue entries, in the
+// order the window makes them.
+QStringList generatedNames() {
+    auto qt = [](std::string_view name) {
+        return QString::fromUtf8(name.data(), int(name.size()));
+    };
+    auto q = [](const std::string& name) { return QString::fromStdString(name); };
+    std::map<std::string_view, int> pagesOfTab;
+    for (const calc::PageInfo& page : calc::Pages())
+        if (calc::IsGenerated(page))
+            ++pagesOfTab[page.tab.id];
+    std::set<std::string_view> tabsMade;
+    QStringList names;
+    for (const calc::PageInfo& page : calc::Pages()) {
+        if (!calc::IsGenerated(page))
+            continue;
+        if (pagesOfTab[page.tab.id] > 1 && tabsMade.insert(page.tab.id).second)
+            names << q(calc::ComponentName(page.tab.id, calc::Part::TabSheet))
+                  << q(calc::ComponentName(page.tab.id, calc::Part::PageControl));
+        names << q(calc::ComponentName(page.id, calc::Part::TabSheet));
+        if (!page.drawing.empty())
+            names << q(calc::ComponentName(page.id, calc::Part::Image));
+        names << q(calc::ComponentName(page.id, calc::Part::InGroup));
+        std::set<std::string_view> optionFields;
+        for (const calc::ChoiceInfo& c : page.choices)
+            for (const calc::OptionInfo& o : c.options)
+                if (!o.field.empty())
+                    optionFields.insert(o.field);
+        for (const calc::FieldInfo& f : page.fields) {
+            names << qt(f.name);
+            if (!optionFields.count(f.name))
+                names << q(calc::CaptionName(f.name));
+        }
+        for (const calc::ChoiceInfo& c : page.choices)
+            if (!c.options.empty() && c.options.front().field.empty())
+                names << q(calc::CaptionName(c.name));
+        for (const calc::ChoiceInfo& c : page.choices) {
+            for (const calc::OptionInfo& o : c.options)
+                names << q(calc::RadioName(c, o));
+            names << qt(c.name);
+        }
+        for (const calc::LabelInfo& l : page.results)
+            names << qt(l.name);
+        names << q(calc::ComponentName(page.id, calc::Part::OutGroup));
+    }
+    return names;
 }
 
 } // namespace
@@ -200,20 +255,7 @@ private slots:
                            "OdnVitEdit OdnDiamEdit "
                            "OdnLengthEdit GroupBox10 IndOdnosl MainMenu1 N1 N9 N12 N7 N8 N15 N14 "
                            "N10 N11 N3 N4 N2 N13 N6 N5 "
-                           "SaveDialog1 OpenDialog1 PrintDialog1 "
-                           // «Тороид»
-                           "ToroidTabSheet ToroidImage ToroidInGroupBox TorLEdit TorLEditCaption "
-                           "TorOuterEdit TorOuterEditCaption TorInnerEdit TorInnerEditCaption "
-                           "TorHeightEdit TorHeightEditCaption TorMuEdit TorAlEdit TorDiamEdit "
-                           "TorDiamEditCaption TorShapeCaption TorCoreMuRadio TorCoreAlRadio "
-                           "TorCore TorShapeRectRadio TorShapeRoundRadio TorShape TorWLabel "
-                           "TorLenLabel TorReLabel TorLayersLabel ToroidOutGroupBox "
-                           // «ВЧ»
-                           "RfTabSheet RfImage RfInGroupBox RfTurnsEdit RfTurnsEditCaption "
-                           "RfDiamEdit RfDiamEditCaption RfLengthEdit RfLengthEditCaption "
-                           "RfWireEdit RfWireEditCaption RfFreqEdit RfFreqEditCaption RfLLabel "
-                           "RfCLabel RfSrfLabel RfRdcLabel RfRacLabel RfQLabel RfLeffLabel "
-                           "RfOutGroupBox")
+                           "SaveDialog1 OpenDialog1 PrintDialog1")
                 .split(QLatin1Char(' '));
         QStringList names;
         std::set<QString> edits, groups;
@@ -229,7 +271,9 @@ private slots:
                 QVERIFY(qobject_cast<QGroupBox*>(c.object));
             }
         }
-        QCOMPARE(names, order);
+        // The pages laid out from their entries come after, each named by
+        // the catalogue's rule.
+        QCOMPARE(names, order + generatedNames());
         // The edits are the catalogue's fields, and each page's result group
         // is a group box.
         auto qt = [](std::string_view name) {
@@ -248,9 +292,10 @@ private slots:
         // Start texts and result captions agree with the engine's catalogue.
         for (const calc::PageInfo& page : calc::Pages()) {
             for (const calc::FieldInfo& f : page.fields) {
+                // A fraction in the window's separator.
                 auto* edit = find<QLineEdit>(f.name.data());
-                QCOMPARE(edit->text(),
-                         QString::fromUtf8(f.startText.data(), int(f.startText.size())));
+                QCOMPARE(edit->text(), QString::fromStdString(calc::ChangeSeparator(
+                                           std::string(f.startText), form->decimalSeparator())));
             }
             for (const calc::LabelInfo& l : page.results) {
                 auto* label = find<QLabel>(l.name.data());
@@ -382,6 +427,40 @@ private slots:
         QCOMPARE(edit->text(), expected);
         // One commit is one change of the text, and one calculation.
         QCOMPARE(writes["WLabel"], expected.isEmpty() ? 0 : 1);
+    }
+
+    // An input method may commit a text that replaces part of the edit's
+    // (a correction, a reconversion): the range, counted from the cursor,
+    // goes, and the filtered commit takes its place.
+    void inputMethodCommitReplacingARange_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the digit before the cursor") << "123" << 3 << "4.5" << -1 << 1 << "124,5";
+        QTest::newRow("two digits after the cursor") << "123" << 0 << "x9" << 0 << 2 << "93";
+        QTest::newRow("in the middle") << "1234" << 2 << "7a" << -1 << 2 << "174";
+        // a commit the filter leaves as it is goes to the edit unchanged
+        QTest::newRow("nothing filtered") << "123" << 3 << "9" << -2 << 2 << "19";
+    }
+    void inputMethodCommitReplacingARange() {
+        QFETCH(QString, text);
+        QFETCH(int, cursor);
+        QFETCH(QString, commit);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, expected);
+        auto* edit = find<QLineEdit>("REdit");
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+        writes.clear();
+        QInputMethodEvent committed;
+        committed.setCommitString(commit, start, length);
+        QCoreApplication::sendEvent(edit, &committed);
+        QCOMPARE(edit->text(), expected);
+        QCOMPARE(writes["WLabel"], 1);
     }
 
     void keysThatTypeNothingStillWork() {
@@ -1353,6 +1432,43 @@ private slots:
         QCOMPARE(boxes[0].icon, QMessageBox::Warning);
         QCOMPARE(boxes[0].text, QStringLiteral("Не удалось открыть файл помощи: ") + document);
         QCOMPARE(boxes[0].parent, static_cast<QWidget*>(form.get()));
+    }
+
+    // An opener of the help that does not end is reported after the wait,
+    // naming the file, and is left running.
+    void hangingOpenerOfTheHelpIsReported() {
+        const QString document = tarvelo::FindHelpDocument();
+        QVERIFY2(QFileInfo(document).isFile(), qPrintable(document));
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        QFile opener(QDir(bin.path()).filePath(QStringLiteral("xdg-open")));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\nexec /bin/sleep 60\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(opener.permissions() | QFile::ExeOwner));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ":" + path);
+        tarvelo::ModalAnswers().openUrl = nullptr;
+        const auto restore = qScopeGuard([path, wait = tarvelo::OpenerWait()] {
+            tarvelo::SetOpenerWait(wait);
+            qputenv("PATH", path);
+        });
+        tarvelo::SetOpenerWait(std::chrono::seconds(1));
+        expectedBoxes.resize(1);
+        find<QAction>("N13")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), std::size_t(1), 20000);
+        QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+        QCOMPARE(boxes[0].text, QStringLiteral("Программа открытия файлов не ответила за 1 с. Если "
+                                               "файл помощи не открылся, откройте его сами: ") +
+                                    document);
+        QCOMPARE(boxes[0].parent, static_cast<QWidget*>(form.get()));
+        const auto running = qApp->findChildren<QProcess*>();
+        QCOMPARE(running.size(), qsizetype(1));
+        // Killed, it has failed after all: that is said too.
+        expectedBoxes.resize(2);
+        running.front()->kill();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), std::size_t(2), 20000);
+        QCOMPARE(boxes[1].text, QStringLiteral("Не удалось открыть файл помощи: ") + document);
     }
 
     void startWithSettingsFile() {

@@ -134,10 +134,9 @@ private slots:
         // The comparison ends its line, or what the model accepts follows it
         // ("; модель: только при целом числе витков").
         const QRegularExpression compared(
-            asked ? QStringLiteral(
-                        R"(мкГн \(требуемая: [+-]?\d+,\d\d % от точной\)(; модель: [^\n]+)?$)")
-                  : QStringLiteral(R"(мкГн \(формула: [+-]?\d+,\d\d %\)(; модель: [^\n]+)?$)"),
-            QRegularExpression::MultilineOption);
+            asked ? QStringLiteral(R"(мкГн \(требуемая: [+-]?\d+,\d\d % от точной\)$)")
+                  : QStringLiteral(R"(мкГн \(формула: [+-]?\d+,\d\d %\)(; модель: .+)?$)"),
+            QRegularExpression::MultilineOption); // the comparison ends its line
         QVERIFY2(expected.contains(compared), qPrintable(expected));
         // The group and its figures, and a label of the group without a
         // tooltip of its own, all show the same figure.
@@ -226,6 +225,11 @@ private slots:
                                << "2200"
                                << "WitLabel"
                                << "Для 2200 мкГн по точной модели: 226,36 витка";
+        QTest::newRow("turns, ten digits of the required") << "VitLEdit"
+                                                           << "2200,123456789"
+                                                           << "WitLabel"
+                                                           << "Для 2200,123457 мкГн по точной "
+                                                              "модели: 226,36 витка";
         QTest::newRow("turns, long thin") << "VitAEdit"
                                           << "50"
                                           << "GroupBox6"

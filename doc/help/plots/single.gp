@@ -1,6 +1,6 @@
 # The single-layer page's formulas against the reference model, over L / d.
 # gnuplot -e "data='single.csv'" -e "output='single.svg'" single.gp
-set terminal svg size 720,420 font "DejaVu Sans,13" dynamic
+set terminal svg size 720,460 font "DejaVu Sans,16" dynamic
 set output output
 set datafile separator ","
 set datafile columnheaders
@@ -11,8 +11,8 @@ set xrange [0.04:100]
 set yrange [-6:3]
 set xtics ("0,05" 0.05, "0,1" 0.1, "0,2" 0.2, "0,5" 0.5, "1" 1, "2" 2, "5" 5, "10" 10, "20" 20, "50" 50, "100" 100)
 set mxtics 10
-set ytics 1
-set format y "%+.0f"
+# Tick labels with a true minus sign (U+2212), as the text writes them.
+set ytics ("−6" -6, "−5" -5, "−4" -4, "−3" -3, "−2" -2, "−1" -1, "0" 0, "+1" 1, "+2" 2, "+3" 3)
 set grid xtics ytics mxtics lc rgb "#dddddd"
 set xlabel "Отношение длины к диаметру, L/d"
 set ylabel "Отклонение от точной модели, %"
