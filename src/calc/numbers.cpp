@@ -266,7 +266,8 @@ namespace {
 
 std::string ZeroText(int decimals, char separator) {
     std::string s = "0";
-    s.push_back(separator);
+    if (decimals > 0)
+        s.push_back(separator);
     s.append(static_cast<std::size_t>(decimals), '0');
     return s;
 }
@@ -337,7 +338,8 @@ std::string FormatResult(long double value, int decimals, char separator) {
         for (int j = 0; j < E; ++j)
             s.push_back(next < count ? kept[next++] : '0');
     }
-    s.push_back(separator);
+    if (decimals > 0) // a count shows no separator
+        s.push_back(separator);
     int written = 0;
     if (E < 0) {
         const int zeros = -E < decimals ? -E : decimals;

@@ -26,7 +26,8 @@ inline constexpr int kSignificantDigits = 5;
 inline constexpr int kMaxIntegerDigits = 5;
 
 // The label text of a result: at most kSignificantDigits significant digits,
-// exactly `decimals` digits after the separator, scientific form
+// exactly `decimals` digits after the separator (none, nor the separator,
+// for 0), scientific form
 // ("1.2346E05") when more than kMaxIntegerDigits digits stand before the
 // point.
 std::string FormatResult(long double value, int decimals, char separator);

@@ -4,7 +4,9 @@
 #include "coil_page.h"
 #include "numbers.h"
 #include "pages/pcb.h"
+#include "pages/rf.h"
 #include "pages/spiral.h"
+#include "pages/toroid.h"
 #include "reference.h"
 
 #include <cmath>
@@ -171,6 +173,8 @@ std::vector<PageInfo> MakePages() {
     // The pages laid out from their entries, in the order of their tabs.
     pages.push_back(spiral::Entry());
     pages.push_back(pcb::Entry());
+    pages.push_back(toroid::Page());
+    pages.push_back(rf::Page());
     return pages;
 }
 

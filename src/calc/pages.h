@@ -108,7 +108,7 @@ struct ReferenceMapping {
     // The coil of a kept record; none when the record holds no coil (a value
     // not finite or not positive).
     std::optional<ModelCoil> (*coil)(const TCoilRec& rec) = nullptr;
-    std::string_view noModel; // "" on a page with a model
+    std::string_view noModel; // "" on a page with a model; its tooltip otherwise
     // On a page that takes a required inductance: the coil the page's own
     // rule builds from `turns` turns for the same inputs, its figure the
     // required inductance; none where the record holds no coil. The exact

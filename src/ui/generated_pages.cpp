@@ -204,9 +204,59 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         label->setTextFormat(Qt::PlainText);
         optionRows.emplace_back(&choice, label);
     }
+    // A page whose fields reach below the drawing has room under it, in the
+    // drawing's column: its choices of no field go there when they fit
+    // (their caption, then their radio buttons), so that the results need
+    // not start lower than the fields.
+    bool optionsUnderDrawing = false;
+    if (!info.drawing.empty() && !optionRows.empty()) {
+        const int fieldsBottom =
+            kMargin + kRowTop + (int(rows.size()) - 1) * kRowPitch + kRowHeight + 10;
+        int block = 0;
+        bool fits = true;
+        for (const auto& [choice, label] : optionRows) {
+            fits = fits && fm.horizontalAdvance(label->text()) <= kDrawing.width() - kGap;
+            int x = kGap, lines = 1;
+            for (QAbstractButton* b :
+                 groups[std::size_t(choice - info.choices.data())]->buttons()) {
+                const int w = RadioWidth(*static_cast<QRadioButton*>(b));
+                fits = fits && w <= kDrawing.width() - kGap;
+                if (x > kGap && x + w > kDrawing.width()) {
+                    x = kGap;
+                    ++lines;
+                }
+                x += w + kOptionGap;
+            }
+            block += (1 + lines) * kRowPitch;
+        }
+        optionsUnderDrawing =
+            fits && kDrawing.bottom() + 5 + block - (kRowPitch - kRowHeight) <= fieldsBottom;
+    }
+    if (optionsUnderDrawing) {
+        int y = kDrawing.bottom() + 5;
+        for (const auto& [choice, label] : optionRows) {
+            label->setParent(page);
+            label->setGeometry(kMargin, y, kDrawing.width(), kRowHeight);
+            y += kRowPitch;
+            int x = kMargin;
+            for (QAbstractButton* b :
+                 groups[std::size_t(choice - info.choices.data())]->buttons()) {
+                const int w = RadioWidth(*static_cast<QRadioButton*>(b));
+                if (x > kMargin && x + w > kMargin + kDrawing.width()) {
+                    x = kMargin;
+                    y += kRowPitch;
+                }
+                b->setParent(page);
+                b->setGeometry(x, y, w, kRowHeight);
+                x += w + kOptionGap;
+            }
+            y += kRowPitch;
+        }
+    }
+    const auto givenOptionRows = optionsUnderDrawing ? decltype(optionRows){} : optionRows;
     const int needed = kGap + captionWidth + kGap + kEditWidth + kGap;
     int optionsWidth = 0;
-    for (const auto& [choice, label] : optionRows) {
+    for (const auto& [choice, label] : givenOptionRows) {
         optionsWidth = std::max(optionsWidth, fm.horizontalAdvance(label->text()) + 2 * kGap);
         for (QAbstractButton* b : groups[std::size_t(choice - info.choices.data())]->buttons())
             optionsWidth =
@@ -221,7 +271,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         row.edit->setGeometry(editX, y, kEditWidth, kRowHeight);
         y += kRowPitch;
     }
-    for (const auto& [choice, label] : optionRows) {
+    for (const auto& [choice, label] : givenOptionRows) {
         // The options stand on their caption's row when they all fit there,
         // else in rows of their own under it.
         const QList<QAbstractButton*> buttons =

@@ -112,6 +112,12 @@ private:
 
 QString ReferenceLines(std::string_view page, const calc::TCoilRec& rec, char separator) {
     const auto comparison = calc::reference::Compare(page, rec);
+    // A page without a model says why it has none (its figures are exact,
+    // say) in place of the comparison.
+    const calc::PageInfo* info = calc::FindPage(page);
+    if (!comparison && info && !calc::HasModel(*info) && !info->reference.noModel.empty())
+        return QString::fromUtf8(info->reference.noModel.data(),
+                                 int(info->reference.noModel.size()));
     QString text =
         comparison ? QString::fromStdString(calc::reference::ComparisonText(*comparison, separator))
                    : QString();

@@ -116,6 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"RoundsUpToOne", 0.999L, "1.00", "0.999"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(FormatResult, ACountWithoutDecimalsHasNoSeparator) {
+    EXPECT_EQ(FormatResult(59, 0, '.'), "59");
+    EXPECT_EQ(FormatResult(59.5L, 0, ','), "60");
+    EXPECT_EQ(FormatResult(0.4L, 0, '.'), "0");
+    EXPECT_EQ(FormatResult(0, 0, ','), "0");
+    EXPECT_EQ(FormatResult(123456, 0, '.'), "1.2346E5"); // the exponent as wide as the decimals
+}
+
 TEST(FormatResult, SeparatorComma) {
     EXPECT_EQ(FormatResult(1234.5678L, 2, ','), "1234,60");
     EXPECT_EQ(FormatResult(123456.7L, 2, ','), "1,2346E05");

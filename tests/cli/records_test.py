@@ -37,7 +37,8 @@ PAGES = calc_help.pages(CALC)
 FIELDS = {p.id: [(name, start) for name, start, _ in p.fields] for p in PAGES}
 LABELS = {p.id: [name for name, _ in p.labels] for p in PAGES}
 # The unit a caption ends in, and the unit its value is given in.
-UNITS = {" мм": "mm", " [мм]": "mm", " м": "m", " дБ": "dB", " Ом": "Ohm", " [мкГн]": "uH"}
+UNITS = {" мм": "mm", " [мм]": "mm", " м": "m", " дБ": "dB", " Ом": "Ohm", " [мкГн]": "uH",
+         " пФ": "pF", " МГц": "MHz"}
 
 # Every page in every status a single case can end in.
 CASES = [
@@ -64,6 +65,15 @@ CASES = [
     ("pcb", ["PcbShape=round"], "no-value"),  # no modified Wheeler figure for a round spiral
     ("pcb", ["PcbTurnsEdit=11"], "no-value"),  # the turns do not fit
     ("pcb", ["PcbWidthEdit=0"], "rejected"),
+    ("toroid", ["TorCore=al", "TorShape=round", "TorAlEdit=2500"], "ok"),
+    ("toroid", ["TorLEdit=1e5", "TorMuEdit=1"], "no-value"),  # the winding does not fit the hole
+    ("toroid", ["TorInnerEdit=25"], "no-value"),  # d > D: the check's message
+    ("toroid", ["TorMuEdit=0,5"], "rejected"),
+    ("toroid", ["IsoEdit=-0.1"], "rejected"),
+    ("rf", ["RfTurnsEdit=25", "RfLengthEdit=30", "RfFreqEdit=7"], "ok"),
+    ("rf", ["RfFreqEdit=1e4"], "no-value"),  # above the self-resonance: no Q
+    ("rf", ["RfLengthEdit=5"], "no-value"),  # the turns overlap
+    ("rf", ["RfWireEdit=-1"], "rejected"),
     # numbers beyond the double range: shown, so "ok", and given as numbers
     ("former", ["--attenuation", "LInEdit=1e308", "REdit=1e-310"], "ok"),
 ]
@@ -103,7 +113,8 @@ def caption_number(caption, prefix_end, separator):
     # at most 5 significant digits: the zeros that pad a longer integer part
     # to its decimals are not significant
     integer = text.lstrip("-").split(".")[0].lstrip("0")
-    return float(text), 0.5 * 10 ** max(-len(text.split(".")[1]), len(integer) - 5)
+    decimals = len(text.split(".")[1]) if "." in text else 0  # a count shows none
+    return float(text), 0.5 * 10 ** max(-decimals, len(integer) - 5)
 
 
 class Records(unittest.TestCase):

@@ -312,7 +312,12 @@ TEST(HelpPlots, AreShownAndNewerThanTheirData) {
         EXPECT_GE(fs::last_write_time(data), fs::last_write_time(calc)) << data << " is older";
         EXPECT_NE(html.find("src=\"plots/" + name + ".svg\""), std::string::npos) << name;
         const std::string drawing = ReadFile(svg);
-        EXPECT_NE(drawing.find("Отклонение"), std::string::npos) << svg;
+        // Its axes are labelled in Russian: every plot's title or axis has
+        // one of these words.
+        EXPECT_TRUE(drawing.find("Отклонение") != std::string::npos ||
+                    drawing.find("Частота") != std::string::npos ||
+                    drawing.find("Отношение") != std::string::npos)
+            << svg;
         EXPECT_GT(std::count(drawing.begin(), drawing.end(), '\n'), 100) << svg << " is empty";
     }
     EXPECT_GT(count, 0);

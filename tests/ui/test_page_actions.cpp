@@ -320,8 +320,11 @@ private slots:
             type(page.fields.front().name, std::string(page.fields.front().startText).c_str());
             auto* group = find<QGroupBox>(page.resultGroup);
             const QString lines = tarvelo::ShownReferenceLines(*form, page.id);
+            // A page without a model says why it has none.
             if (!calc::HasModel(page)) {
-                QCOMPARE(lines, QString());
+                QCOMPARE(lines, QString::fromUtf8(page.reference.noModel.data(),
+                                                  int(page.reference.noModel.size())));
+                QTRY_COMPARE(group->accessibleDescription(), lines);
                 continue;
             }
             QVERIFY(!lines.isEmpty());

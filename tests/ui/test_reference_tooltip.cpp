@@ -114,9 +114,13 @@ private slots:
         std::vector<std::string> widgets;
         for (std::string_view w : calc::TooltipWidgets(*c))
             widgets.emplace_back(w);
+        // A page without a model says why, over its group and figures alike.
         if (!calc::HasModel(*c)) {
+            const QString why =
+                QString::fromUtf8(c->reference.noModel.data(), int(c->reference.noModel.size()));
+            QVERIFY(!why.isEmpty());
             for (const std::string& w : widgets)
-                QCOMPARE(tooltipOver(w.c_str()), QString());
+                QCOMPARE(tooltipOver(w.c_str()), why);
             return;
         }
         const QString expected = EngineTooltip(c->id, c->calculate, {});
@@ -127,6 +131,8 @@ private slots:
         const bool asked = std::any_of(c->fields.begin(), c->fields.end(), [](const auto& f) {
             return f.caption.rfind("Требуемая индуктивность", 0) == 0;
         });
+        // The comparison ends its line, or what the model accepts follows it
+        // ("; модель: только при целом числе витков").
         const QRegularExpression compared(
             asked ? QStringLiteral(R"(мкГн \(требуемая: [+-]?\d+,\d\d % от точной\)$)")
                   : QStringLiteral(R"(мкГн \(формула: [+-]?\d+,\d\d %\)(; модель: .+)?$)"),
