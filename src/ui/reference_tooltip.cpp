@@ -122,7 +122,6 @@ QString ReferenceLines(std::string_view page, const calc::TCoilRec& rec, char se
         comparison ? QString::fromStdString(calc::reference::ComparisonText(*comparison, separator))
                    : QString();
     // A model that has no value for this coil says where it has one.
-    const calc::PageInfo* info = calc::FindPage(page);
     if (!comparison && info && calc::HasModel(*info) && !info->reference.accepts.empty())
         text =
             QStringLiteral("По точной модели: значения нет (модель: ") +
