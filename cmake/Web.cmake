@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The WebAssembly build (Emscripten): the engine and tarvelo-calc only. The
 # engine's errors are C++ exceptions, which Emscripten ignores unless asked;
 # node runs tarvelo-calc.js with the real files and exit status of the

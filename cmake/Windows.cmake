@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the Windows build (cmake/mingw-w64-x86_64.cmake) does differently.
 #
 # Tests: Debian's googletest sources are built for Windows with the tests,

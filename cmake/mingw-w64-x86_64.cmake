@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-building for 64-bit Windows with Debian's MinGW-w64 compilers (the
 # posix thread model, which C++ threads and Qt need):
 #   cmake -S . -B build/windows/tarvelo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake

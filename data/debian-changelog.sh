@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes CHANGELOG.md in the form of a Debian changelog, the form the package
 # installs as changelog.gz: each "## VERSION — YYYY-MM-DD" heading becomes an
 # entry "tarvelo (VERSION) unstable; urgency=medium", its bullets "  * ...",

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # help2man runs this in place of a program: it passes --help and --version
 # on to the program named by TARVELO_MAN_PROGRAM and leaves out the
 # "Exit status:" paragraph of --help, which the man page gives as an EXIT

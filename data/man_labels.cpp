@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the sections of tarvelo-calc(1) that list the pages, from the page
 // catalogue, as a help2man include file: RESULT LABELS (each page with its
 // labels and what they mean) and EXAMPLES (each page's example, then those

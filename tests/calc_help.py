@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The pages of tarvelo-calc as its --help lists them, for the Python tests:
 each page's id and caption, every field it reads with its start text and
 caption, and its result labels with the unit of their values. The tests take

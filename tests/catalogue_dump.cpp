@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page catalogue as JSON, for the Python tests (end-to-end, records):
 // what the window shows of each page that --help does not say, taken from
 // the catalogue itself instead of copies kept in the tests. One object:

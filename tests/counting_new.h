@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts the program's allocations by replacing the global operator new and
 // delete. Include it in one file of a test program only: the replacements
 // are definitions.

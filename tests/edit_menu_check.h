@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of a numeric edit's context menu (edit_menu.h), shared by the
 // tests of the main window and of the winding-parameters dialog: every key
 // the menu names does in the edit, through its key filter, what the menu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A lowered file size limit for a test: writes past it fail the way writes
 // on a full disk do, without needing root to fill a file system.
 #pragma once

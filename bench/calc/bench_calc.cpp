@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One recalculation of each page, and the turns search against a plain
 // stepwise loop of the same arithmetic (no flag tests).
 #include "calculations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toroid's and the radio-frequency coil's calculations at 100 turns
 // (the goal: each model below 1 ms), beside the current sheet of the
 // single-layer page's reference model as the yardstick of the same run.

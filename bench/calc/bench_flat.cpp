@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flat coils' reference models at 50 turns (the goal: each below 1 ms),
 // beside the multi-layer model the inductance page's tooltip computes on its
 // start texts, measured in the same run as the yardstick.

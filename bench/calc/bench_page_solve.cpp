@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's «Подобрать…» and --solve with --reference on the multi-layer
 // pages: the cost of one search for the reference model's inductance, the
 // worst over a grid of windings and every input of the page, beside one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference model behind the result tooltips: what one tooltip costs on
 // each page's start texts, on shapes at the ends of what the pages accept,
 // and the dearest shape of a dense grid of shapes, set beside the

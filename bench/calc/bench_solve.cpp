@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact turns behind the turns and former pages' tooltips: what the whole
 // tooltip text costs (the comparison and the exact turns) against the
 // comparison alone, both measured in the same run, over every combination of

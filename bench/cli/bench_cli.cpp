@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvelo-calc as scripts use it: a batch of 100,000 cases in one process
 // against one process per case, each a whole process timed from outside, and
 // the batch's peak memory as the number of cases grows.

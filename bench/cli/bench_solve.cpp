@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --solve inside the process: the page runs one solve takes and its time,
 // over random targets on every page, against one plain run of the same page
 // measured in the same run. The page formulas are meant to solve within

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The baseline of the single-layer batch: the script an engineer would write
 instead of tarvelo-calc. It reads "single FIELD=TEXT ..." lines from standard
 input, computes the single-layer inductance in floating point by the same

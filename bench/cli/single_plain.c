@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The baseline of the single-layer batch: what a plain C program does for
  * the same lines with nothing of Tarvelo. It reads "single FIELD=TEXT ..."
  * lines from standard input, computes the single-layer inductance in long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading a settings file: the one a save writes, and the worst a file can
 // be within the bound the reader looks at (one-character lines), with the
 // memory it takes.

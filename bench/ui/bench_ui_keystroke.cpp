@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A keystroke to the result label through the real window: a key press and
 // release sent to an edit of each page go through the application's event
 // delivery, the window's keystroke filter and the edit's own key handling,

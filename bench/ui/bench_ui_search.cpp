@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turns page through the real window (reading its edits, writing its
 // labels) against the engine on a page held in memory, for required
 // inductances from the start text to ones the stepwise search took minutes

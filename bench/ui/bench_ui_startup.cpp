@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From process start to the first "Витки" results on the offscreen
 // platform: the program is started with TARVELO_EXIT_AFTER_START, which
 // makes it end as soon as the turns page's last result label is written.

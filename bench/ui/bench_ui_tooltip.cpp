@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference tooltip through the real window: a page's recalculation (the
 // keystroke path) alone, and the recalculation followed by the tooltip over
 // its result label, which then computes the model afresh. Their difference

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main() of the window benchmarks: the offscreen platform unless another
 // is asked for, the main window shown and settled (its first showing's
 // calculation has run), then the benchmarks, which reach the window through

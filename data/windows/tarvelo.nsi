@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 ; The installer of Tarvelo for Windows, made by scripts/windows-build:
 ;   makensis -DVERSION=1.02 -DSOURCE=DIR -DFILES=files.nsh -DOUTFILE=setup.exe tarvelo.nsi
 ; SOURCE is the unpacked zip; FILES lists its files for the uninstaller, so

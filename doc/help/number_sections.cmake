@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Numbers the help's sections as it is staged: cmake -DSOURCE=index.html
 # -DOUTPUT=staged.html -P number_sections.cmake.
 #

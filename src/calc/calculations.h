@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The original pages' calculations, their input readers, and the two steps
 // every page's calculation shares: reading a field, writing the labels.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's only way to its page.
 //
 // A calculation reads the texts of named edits, writes the captions of named

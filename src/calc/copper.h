@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conductor every page's resistance is computed for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Floating-point faults, detected through the status flags.
 //
 // A step of a calculation clears the flags, computes in extended precision,

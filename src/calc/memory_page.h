@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page held in memory: edits and labels by name, with the start texts of
 // the four pages. The command line and the tests drive the engine through it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number rules shared by every page: input text to number, number to
 // label text, separator normalisation, the keystroke filter, and powers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Solving a page backwards: the value of one of its input fields at which a
 // result label, or the reference model's inductance of the page's coil,
 // takes a given value, every other field as it stands. tarvelo-calc's

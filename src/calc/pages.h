@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page catalogue: what each page reads and writes, in one place. Its
 // edits with their captions and start texts, its result labels with their
 // captions before and after a run, and the calculation that runs it.

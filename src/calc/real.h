@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The type the engine computes in. On x86 it is the hardware's long double
 // (the x87 extended format, with the unit's status flags); where the
 // hardware has no such format (WebAssembly) it is x87::Extended, the same

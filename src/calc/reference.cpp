@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inductance of a coil from first principles.
 //
 // Single layer. A current sheet of radius a, length l and N turns has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inductance of a page's coil from first principles, to set beside the
 // page's closed-form answer.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Solving for an input: the value of one quantity at which a monotone result
 // reaches a target, and on the turns and former pages the number of turns
 // whose coil has the required inductance by the reference model.

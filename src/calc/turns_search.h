@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turns page's search: the first count of turns, rising from 0 in steps
 // of double(0.01L + count), whose inductance lies within 1 % of the required
 // one.

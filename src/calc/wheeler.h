@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wheeler's multi-layer formula in its centimetre form, microhenry:
 // (0.315 rc^2 N^2) / (6 rc + 9 a + 10 r), a and r passed in metres. The
 // inductance and turns pages share it, so both keep the same doubles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The x87 extended format in software: a 64-bit significand with its
 // integer bit, a 15-bit exponent, round to nearest even, subnormals, and the
 // invalid, division-by-zero and overflow flags kept in a status word of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The functions of the software extended format. Each is evaluated in
 // binary128 (113 bits, the same exponent range) on an argument reduced
 // exactly or nearly so, with an error of a few units of binary128's last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records of tarvelo-calc's cases: those of one command line (a case or
 // a sweep), and the batch read from standard input.
 #pragma once

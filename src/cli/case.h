@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One case of tarvelo-calc as the user writes it, on the command line or on a
 // line of a batch: a page, the attenuation mode, and field texts, some of which
 // may be sweeps that stand for a series of texts.

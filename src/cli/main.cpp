@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvelo-calc: the coil calculations from the command line, for scripts and
 // batch design. It drives the same engine as the window, over a page held in
 // memory, and prints the result labels' captions, or machine-readable records

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The machine-readable records of tarvelo-calc: JSON Lines and CSV, one
 // record per case, written as they come so that memory does not grow with
 // the number of cases.

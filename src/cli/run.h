@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running one case of tarvelo-calc on a page held in memory, and what came of it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvelo-calc --solve FIELD --for TARGET=VALUE: the value of one input
 // field at which a result label (or, with --reference, the reference
 // model's inductance) takes VALUE, the other fields as given.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What differs between the systems Tarvelo runs on, below Qt: the few calls
 // the programs make at start. platform_posix.cpp and platform_windows.cpp
 // implement them.

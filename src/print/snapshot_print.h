@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing a snapshot of a window: its outer rectangle as the screen shows
 // it, reduced to 8 bits with a 256-entry colour table, on one page.
 //

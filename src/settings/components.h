@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The component list of a window, as the settings file walks it.
 //
 // A window lists its components in creation order; the settings file saves

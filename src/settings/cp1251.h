@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1251, the code page of the settings file: through glibc's iconv
 // (cp1251.cpp), or on Windows through the code page's table
 // (cp1251_windows.cpp, cp1251_table.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1251 as a table: the characters of the bytes 0x80 to 0xFF (the
 // lower half is ASCII). The Windows build converts the settings file with
 // it, having no iconv; the tests hold it against glibc's iconv.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A settings file of INI form: "[section]" lines followed by "key=value"
 // lines, Windows-1251 text with CR LF line ends. LF alone is read too, and so
 // are CR alone (in a file without LF) and UTF-8 text behind a byte-order

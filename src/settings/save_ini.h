@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and restoring a window's inputs in a settings file of INI form.
 //
 // The current file is IniName(). SaveForm writes the window's outer bounds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which settings file the program reads at start and writes at closing.
 //
 // An installed program keeps it in the user's configuration folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: the program's line rebuilt from the main window's caption at
 // every showing, and two link labels (the home site and a mail to the author)
 // that open through the desktop.

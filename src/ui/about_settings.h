@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box's fixed texts: the link targets, the author's name and the
 // sign in front of it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program's own command line: --help and --version print their
 // text and end the program before any window exists; Qt takes its standard
 // options (-platform, -style, ...), and what is left names at most one

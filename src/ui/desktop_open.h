@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing documents and links to the desktop: the help and the About box's
 // links. Nothing is read back but whether the desktop took the target.
 #pragma once

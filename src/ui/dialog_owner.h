@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A modal dialog that goes with its owner window: minimised together, and
 // back on screen when the owner is restored, so that a dialog nobody can see
 // never holds the owner blocked.

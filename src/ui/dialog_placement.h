@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program's dialogs appear: centred over the main window the first
 // time, afterwards wherever the user left them.
 #pragma once

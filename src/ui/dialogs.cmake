@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The winding-parameters dialog, the About box, the desktop opener, the
 # answers to modal windows (modal_answers.h), Qt's
 # Russian texts, the numeric edits' context menu and the program icon (":/tarvelo/icon.svg", also the main window's icon).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The pages' drawings: every SVG in resources/drawings/, one list for the
 # window (window.cmake puts each into its resources as :/drawings/NAME.svg)
 # and for the help (doc/help stages each as drawings/NAME.svg beside its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window's numeric edits take the user's input: a key filter that
 // lets through only what a number can hold (and types the decimal
 // separator for either separator key), the same filter for an input

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The context menu of the numeric edits: Qt's standard menu of a line edit,
 // naming only shortcuts that work there. The key filter drops Ctrl with a
 // letter (it types a control character), so Qt's "Ctrl+V" beside «Вставить»

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages laid out from their catalogue entry: every page but the seed's
 // four, which main_controls.cpp places by hand at their design geometry.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls as data: one row per component, in creation
 // order. buildControls() walks the rows once, creates each control under its
 // parent, and records the component list the settings file reads and writes.

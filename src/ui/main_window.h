@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the calculation pages, the hidden winding
 // parameters, the menu and the event wiring.
 //

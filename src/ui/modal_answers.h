@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modal questions the program asks: its message boxes, the file dialogs
 // of "Открыть" and "Сохранить как...", the print dialog and the desktop's
 // opener of documents and links. Each is asked through ModalAnswers(); an

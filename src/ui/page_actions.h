@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window offers on every page besides typing: «Подобрать…» (the
 // solver dialog, solve_dialog.h) and copying. Result labels can be selected
 // with the mouse; their context menu, like the edits', reaches the solver,

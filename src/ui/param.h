@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The winding-parameters dialog: its own copies of the insulation thickness
 // and the winding density, taken from the main window's hidden fields once at
 // start-up and written back, followed by a recalculation, on OK.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures, drawn at the screen's pixels so that their line
 // work stays as sharp as the text under display scaling: the pages' drawings
 // and the program icon. On Linux they are drawn from their SVG files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program: the forms are created in order (the main window loads its
 // settings while it is built, the winding-parameters dialog copies the
 // hidden fields from it), the event loop shows the main window, and at the

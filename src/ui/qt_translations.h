@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts (the edits' context menu, the file and print dialogs, the
 // buttons of message boxes) in Russian, like the rest of the window.
 #pragma once

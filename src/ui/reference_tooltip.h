@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tooltips of the result groups: the inductance of the page's coil by
 // the reference model beside the page's own figure, and on the turns and
 // former pages the turns that give the required inductance by the model.

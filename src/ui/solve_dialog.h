@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // «Подобрать…»: the window's page run backwards. The user picks an input of
 // the page, a result (or the reference model's inductance) and the value it
 // should show; the dialog finds the input's value as tarvelo-calc --solve

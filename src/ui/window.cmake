@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window (library tarvelo_window, shared by the program, the tests
 # and the benchmarks), its drawings, and the tarvelo executable.
 add_library(tarvelo_window STATIC

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Usable outer bounds for a window, from whatever a settings file holds.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a top-level window stands and how large it is, counted with the
 // window manager's frame (as the settings file keeps it), although the frame
 // is known only after the window manager has framed the shown window.

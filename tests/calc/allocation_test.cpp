@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turns search allocates nothing of its own: a search that ends after
 // 10^12 iterations makes exactly as many allocations as one that ends after
 // a few hundred (those of reading the page and writing the labels).

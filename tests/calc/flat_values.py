@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a C++ header of the flat coils' model inductances, computed with
 mpmath at 30 significant digits, apart from the engine's code:
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory page as the command line reuses it: a reset page is a fresh
 // one again, whatever the case before it did, and its edits and labels are
 // reached alike by name and by catalogue position.

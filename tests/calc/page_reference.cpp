@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "page_reference.h"
 
 #include "turns_reference.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second, plain transcription of the page rules, for the tests only.
 //
 // Written from the rules, step by step, without the engine's shortcuts: the

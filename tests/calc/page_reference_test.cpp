@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine against the plain transcription of the page rules in
 // page_reference.cpp, on many generated inputs: ordinary values, rejected
 // and faulting texts, and inputs tuned to sit on a rounding boundary of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page catalogue holds together: every page says how it meets the
 // reference model, its figures are labels of its own, and no two pages share
 // a name. These run over whatever pages the catalogue holds, so that a new

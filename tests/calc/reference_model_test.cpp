@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference model against figures from outside it: tabulated and
 // closed-form values of the literature, the C++17 elliptic integrals, the
 // limits a winding must approach, and its own convergence.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a C++ header of values the reference model is checked against,
 computed with mpmath at 60 significant digits, far beyond long double:
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The solver on functions whose answers are known: brackets from near and
 // far starts, its refusals (out of reach, a jump, a gap, not monotone, no
 // value), its precision at the ends of the doubles; and the exact turns of

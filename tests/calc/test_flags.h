@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status flags for the tests' own transcriptions of the rules: the
 // hardware's where the engine computes on the x87 unit, the software
 // extended format's elsewhere (WebAssembly has none).

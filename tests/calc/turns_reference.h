@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The turns search as a plain stepwise loop: the count rises by 0.01 from 0,
 // one iteration at a time, until the inductance lies within 1 % of the
 // required value. The program no longer runs it; tests check the engine's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's turns search against the plain stepwise loop: the same
 // iteration and the very same doubles, or the same quiet end.
 //

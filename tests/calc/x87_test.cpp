@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The software extended format against the x87 unit: the basic operations
 // and conversions bit for bit, flags included, on edge and random
 // arguments; the functions within one unit of the last place of the C

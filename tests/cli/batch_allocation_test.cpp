@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch case allocates nothing of its own: once a line of its kind has
 // been through, splitting the next line, reading it as a case, running the
 // page and writing its record make exactly the allocations that the page's

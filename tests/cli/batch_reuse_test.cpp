@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch runs case after case on one outcome, one request and one list of
 // words, each keeping its storage: the records must be those that fresh ones
 // give, whatever the line before left behind.

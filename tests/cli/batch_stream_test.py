@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """tarvelo-calc --batch as a coprocess and on standard input that fails: a
 caller that writes one line and waits gets that line's records before the
 program reads on; a read that fails is an error (status 74 and one line on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvelo-calc --reference: three lines after the unchanged labels, in any
 // separator, and nothing else different; the reference turns build a coil
 // of the required inductance.

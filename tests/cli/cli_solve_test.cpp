@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarvelo-calc --solve FIELD --for TARGET=VALUE: the value found, printed
 // first, reproduces the target when the page is run with it; targets out of
 // reach exit 5 with one line; a field or target the page lacks is a usage

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real tarvelo-calc binary: its output, its exit status and its errors.
 #include "case.h"
 #include "output.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """tarvelo-calc under a Russian locale: the texts are read and the captions
 written with the locale's decimal comma, while the machine-readable numbers
 and the reference lines keep '.'. The locale is built with localedef into a

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """tarvelo-calc's machine-readable records, read back by Python's own json and
 csv modules: every page in every status, the batch, sweeps, and the README's
 scripting examples run as written.

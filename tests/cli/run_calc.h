@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real tarvelo-calc binary (TARVELO_CALC) for the command-line tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: its line from the main window's caption, the link labels'
 // looks and clicks (through a recording opener, never a real browser), and
 // the help file's location.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The winding-parameters dialog against a stand-in main window: two real
 // hidden edits with change handlers that count, and page handlers that record
 // who called them and what the hidden fields held at that moment.

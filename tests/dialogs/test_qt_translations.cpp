@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in the file dialogs: the strings Debian's Russian
 // translation lacks, and the sizes written with the plural their count takes.
 #include "qt_translations.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reading the program the way a screen reader does: over AT-SPI.
 
 Import only after World has started the buses: pyatspi takes the session

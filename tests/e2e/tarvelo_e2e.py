@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end scenarios of the real tarvelo program.
 
 Each run sets up a private desktop (world.World), starts the program there,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private desktop for one run of the real tarvelo program.
 
 World sets up a virtual X display (Xvfb, a free display number chosen by the

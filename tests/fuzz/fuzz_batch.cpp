@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any batch line through tarvelo-calc's case reader. Splitting either refuses
 // the line or gives words that split back to themselves once quoted; a case
 // read from them expands into at most kMaxCases cases whose swept texts are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a settings file: reading every section and key found in it
 // neither crashes nor hangs, and writing all that was read into a new file
 // through the class gives a file that reads back the same values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text through ParseNumber with either separator: a conversion error or
 // a value, nothing else. A value's label texts (2 and 3 decimals) must have
 // the label form and read back to the value within the rounding of that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs every file of the given folders through a fuzz target once, without
 // libFuzzer, so that the normal test build checks the seed inputs.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worked examples of the help's section on exact turns and --solve, run
 // as written: every "$ command" of its <pre> blocks through the shell, with
 // the built tarvelo-calc first on PATH, gives exactly the lines below it.

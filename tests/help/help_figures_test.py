@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The help against tarvelo-calc: every figure of its tables and examples is
 what the program prints for that coil, rounded as the help shows it, and
 every command of its sessions prints what the help says it does.

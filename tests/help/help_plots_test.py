@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The help's plots show what its text cites: the ranges of the widest sweeps
 lie inside the axes, the curves start where the sweeps start, the tick labels
 carry a true minus sign, and the text stays readable when the page shows the

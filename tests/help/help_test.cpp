@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help as it is staged for installing: every link and image inside it
 // resolves, every drawing of the window is shown, and the text speaks of
 // every input field, tab and result of the window by the caption the user

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The texts that speak of the pages give no number of them.
 
 Pages are added to the catalogue; a text that says "four pages" is wrong

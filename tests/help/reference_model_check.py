@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's reference model against a second one written apart from it,
 in another way: tarvelo-calc --reference for the coils of the help's tables
 against

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks of what `cmake --install` and the Debian packages put on a machine.
 
     check_install.py tree     --build DIR --source DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """scripts/spdx on a small repository of its own: which files it asks a
 licence line of, where --fix puts the line in each kind of file, that files
 which cannot carry one, ignored files and files that already have it stay as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calls below Qt that differ between Linux and Windows: where text for a
 // standard stream goes, the UTF-8 to UTF-16 conversion of the console's text
 // in pieces, and the arguments in UTF-8.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A printer for tests that prints nowhere and fails on demand, as a real
 // printer's job can: it cannot start, it breaks off at the end, or it ends
 // and leaves the printer in its error state. Once failed it stays failed,

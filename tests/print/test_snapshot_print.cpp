@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../file_size_limit.h"
 #include "failing_printer.h"
 #include "snapshot_print.h"

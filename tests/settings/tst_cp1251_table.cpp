@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows build's table of Windows-1251 held against glibc's iconv, which
 // the Linux build converts with: every byte, every character.
 #include "cp1251.h"

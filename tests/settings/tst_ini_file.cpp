@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI class on its own: reading, writing, encoding and damaged files.
 #include "../file_size_limit.h"
 #include "ini_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving and restoring a window's components, against a stand-in window with
 // real widgets wired the way the main window wires them: each edit's
 // textChanged runs its change handler, and the handler is also in the

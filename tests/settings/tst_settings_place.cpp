@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which settings file the program starts with: the user's configuration
 // folder for an installed program or one whose folder cannot be written,
 // else the file beside the program. Real folders in a temporary tree; a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's use of the settings file: start-up loading, the File
 // menu's commands, closing, and a restart of the real program.
 #include "main_window.h"

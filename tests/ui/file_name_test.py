@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A settings file named on the command line whose name is no UTF-8 text (one
 made under a Windows-1251 locale): Qt names files in UTF-8, so such a name
 cannot be reached; tarvelo says so and ends with status 64 before any window,

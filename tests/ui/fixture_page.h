@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page of the tests' own, laid out from its catalogue entry as every page
 // after the original ones is: a ring of outer and inner diameter (a check
 // across the two), a height, an either/or pair of core figures (μ or AL),

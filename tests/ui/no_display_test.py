@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """tarvelo started where no window can open: one clear line and a plain
 failure status, never an abort with a core file; --help and --version need no
 display at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window program's command line: the settings file it names, and the
 // real program's answers to a wrong one (status 64 before any window).
 #include "command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages the window lays out from their catalogue entries, on the
 // offscreen platform. The tests' own pages (fixture_page.h) join the
 // catalogue before anything reads it, so the layout, the names, the choices,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform: its controls, the key filter,
 // change and showing events, the error box and the two
 // ways out. Every modal box and file dialog is answered through the

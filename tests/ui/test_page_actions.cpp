@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // «Подобрать…» and copying, in the main window on the offscreen platform:
 // the solver dialog gives tarvelo-calc's answers and writes them as if
 // typed; a page copies as text; the result groups describe the model's

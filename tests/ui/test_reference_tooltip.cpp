@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference model in the main window's tooltips, on the offscreen
 // platform: the figure of the page's coil over its result group and its
 // inductance or turns label, and a new figure once the page recalculates.

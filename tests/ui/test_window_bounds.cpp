@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outer bounds a window gets from whatever a settings file holds.
 #include "window_bounds.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The placement rules of a framed window, against a window that only
 // records what it is told: the window manager's late frame, its corrections
 // and dropped resizes, and the settings file's bounds.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """tarvelo-calc.exe under Wine against the Linux tarvelo-calc, on random cases.
 
 Each case is run as a command line of its own (captions, --reference lines,

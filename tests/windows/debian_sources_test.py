@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """scripts/debian-sources: the deb-src twins of the machine's own Debian
 entries, read from apt's configuration in both of its forms, and
 scripts/windows-build writes no archive's host name of its own.

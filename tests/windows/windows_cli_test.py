@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """tarvelo-calc.exe under Wine where Windows differs from Linux below the
 engine: a fault's message, a reader that closes the pipe early, and
 arguments outside the ANSI code page. Each case must give what the Linux

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Wheeler's multi-layer formula against the reference model, over the
 # winding's length a / d for several thicknesses r / d (d = d2 + r = 10 mm).
 # gnuplot -e "data='multi.csv'" -e "output='multi.svg'" multi.gp

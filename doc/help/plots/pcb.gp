@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The printed-spiral page's two expressions against Greenhouse's model, over
 # the fill ratio (d_out - d_in) / (d_out + d_in).
 # gnuplot -e "data='pcb.csv'" -e "output='pcb.svg'" pcb.gp

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Q of «ВЧ»'s start coil against frequency, with its self-resonance.
 # gnuplot -e "data='rf.csv'" -e "output='rf.svg'" rf.gp
 set terminal svg size 720,420 font "DejaVu Sans,13" dynamic

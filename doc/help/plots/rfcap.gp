@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The «ВЧ» page's self-capacitance per cm of diameter against l / D, beside
 # Medhurst's measured figures (coils on polystyrene rods, Wireless Engineer
 # 1947) and his own fit of them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the records tarvelo-calc gives for a file of batch lines, as CSV
 # with '.' for numbers: cmake -DCALC=PROGRAM -DCASES=FILE -DOUTPUT=FILE
 # [-DEMULATOR=...] -P run_cases.cmake. The plots of the help draw them.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The single-layer page's formulas against the reference model, over L / d.
 # gnuplot -e "data='single.csv'" -e "output='single.svg'" single.gp
 set terminal svg size 720,460 font "DejaVu Sans,16" dynamic

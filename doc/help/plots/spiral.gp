@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Wheeler's flat-spiral formula against the concentric-ring model, over the turns.
 # gnuplot -e "data='spiral.csv'" -e "output='spiral.svg'" spiral.gp
 set terminal svg size 720,420 font "DejaVu Sans,13" dynamic

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How far the mean-path formula L = mu0 mu N^2 A / l_e is from the toroid
 # page's exact inductance, over D / d, for the turns the page gives.
 # gnuplot -e "data='toroid.csv'" -e "output='toroid.svg'" toroid.gp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The planar spiral on a board.
 //
 // Reference model (Greenhouse, IEEE Trans. Parts, Hybrids and Packaging 10,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A planar spiral etched on a board: square, hexagonal, octagonal or round.
 // Its inner size, the two closed-form expressions of Mohan, Hershenson, Boyd
 // and Lee ("Simple accurate expressions for planar spiral inductances", IEEE

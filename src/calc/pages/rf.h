@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A single-layer coil of round wire at radio frequency: its inductance at
 // low frequency, its self-capacitance and self-resonance, its resistance at
 // DC and at a frequency (skin and proximity effect), its Q and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flat spiral of round wire.
 //
 // Loop model. Two coplanar concentric circular filaments of radii a and b

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A flat spiral of round wire (a pancake coil): its geometry, Wheeler's
 // formula for it, and a model of the same winding from first principles.
 //

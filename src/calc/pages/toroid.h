@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A toroidal winding: N turns spread evenly round a ring of rectangular or
 // round section, on air or on a core of relative permeability mu, or on a
 // core the maker describes by its inductance factor AL.

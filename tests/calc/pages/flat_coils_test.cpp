@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flat coils: the round-wire spiral and the printed spiral. The
 // formulas against their own transcriptions here, the geometry against what
 // the drawing and the help say of it, and both models against the values

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pages «Спираль» and «Печатная» as the window and the command line run
 // them: what their labels show for given texts, and their reference model
 // through the catalogue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The radio-frequency coil against independent figures: mpmath's sums,
 // elliptic integrals and Bessel functions (rf_values.py), Knight's
 // asymptotic form of Rosa's mutual correction, Medhurst's measured

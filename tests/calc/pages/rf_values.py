@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes a C++ header of values the radio-frequency coil's calculations are
 checked against, computed with mpmath at 50 significant digits from the
 physics directly, not from the engine's forms of it:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toroid's formulas against the flux integrated over the section by
 // mpmath (toroid_values.py), the turns the page must give for its known
 // shapes, the winding through the hole, and the rings it must refuse.
