@@ -31,26 +31,16 @@ a hexadecimal literal, so the model and this script see the same input.
 
 Usage: reference_values.py > reference_values.h
 """
+import os
+import sys
+
 import mpmath
 from mpmath import mp, mpf
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from mp_literals import dec, hex_literal  # noqa: E402
+
 mp.dps = 60
-
-
-def hex_literal(x):
-    """x, a binary number of at most 64 significant bits, as a C++ literal."""
-    x = mpf(x)
-    if x == 0:
-        return "0.0L"
-    man, exp = mpmath.frexp(x)  # x = man * 2^exp, 0.5 <= man < 1
-    mantissa = int(man * 2**64)
-    assert mpf(mantissa) * mpf(2) ** (exp - 64) == x, x
-    return "0x%xp%dL" % (mantissa, exp - 64)
-
-
-def dec(x):
-    return mpmath.nstr(x, 30, min_fixed=-mpmath.inf, max_fixed=mpmath.inf,
-                       show_zero_exponent=False) + "L"
 
 
 def nagaoka(ratio):

@@ -21,31 +21,17 @@ a hexadecimal literal, so the engine and this script see the same input.
 
 Usage: rf_values.py > rf_values.h
 """
+import os
+import sys
+
 import mpmath
 from mpmath import mp, mpf
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from mp_literals import dec, exact, hex_literal  # noqa: E402
+
 mp.dps = 50
 MU0 = 4 * mpmath.pi * mpf(10) ** -7
-
-
-def hex_literal(x):
-    x = mpf(x)
-    if x == 0:
-        return "0.0L"
-    man, exp = mpmath.frexp(x)
-    mantissa = int(man * 2**64)
-    assert mpf(mantissa) * mpf(2) ** (exp - 64) == x, x
-    return "0x%xp%dL" % (mantissa, exp - 64)
-
-
-def dec(x):
-    return mpmath.nstr(x, 30, min_fixed=-mpmath.inf, max_fixed=mpmath.inf,
-                       show_zero_exponent=False) + "L"
-
-
-def exact(text):
-    """The double nearest a decimal text, exactly."""
-    return mpf(float(text))
 
 
 # ---- the round-wire coil ------------------------------------------------------
