@@ -428,6 +428,46 @@ ld PlanarTerm(ld r1) {
     return sum;
 }
 
+// The planar mutual term of the annulus r1 <= r <= r2 = r1 + w with itself,
+//   Phi0 = 2 \iint_{r' < r} r r' P(r, r', 0) dr dr'.
+// P(r, r', 0) is homogeneous of degree -1, so with r' = rho r and q = r1/r2
+//   Phi0 = (2/3) r2^3 \int_q^1 rho P(1, rho, 0) (1 - (q/rho)^3) drho,
+// one integral, whose integrand is analytic but for ln(1 - rho) at rho = 1
+// and its poles at rho = 0 and -1. [max(q, 1/2), 1] through
+// 1 - rho = (1 - lo) u^6, which leaves u^5 ln u; below 1/2 (a small bore)
+// cells shrinking eightfold towards q for the pole q beneath it.
+ld PlanarPhi0(ld r1, ld w) {
+    const ld r2 = r1 + w, q = r1 / r2, wq = w / r2;
+    auto kernel = [](ld rho, ld oneMinusRho) {
+        return rho * FilamentKernel(rho, 1 + rho, oneMinusRho, 0);
+    };
+    // 1 - (q/rho)^3 = (rho - q)/rho (1 + x + x^2), x = q/rho; rho - q passed.
+    auto factor = [&](ld rho, ld above) {
+        const ld x = q / rho;
+        return above / rho * (1 + x * (1 + x));
+    };
+    const bool whole = q >= 0.5L;
+    const ld lo = whole ? q : 0.5L, span = whole ? wq : 0.5L;
+    // rho = 0 at u = (1/span)^(1/6), and its turns by pi/3 in the u-plane
+    // (rho = -1 lies beyond).
+    const ld u0 = std::pow(1 / span, 1.0L / 6), angle = kPi / 3;
+    const Rule& rule =
+        Points(std::max({32, CellPoints(0, 1, u0, 0) + 2,
+                         CellPoints(0, 1, u0 * std::cos(angle), u0 * std::sin(angle)) + 2}));
+    ld sum = 0;
+    for (std::size_t i = 0; i < rule.x.size(); ++i) {
+        const ld u = rule.x[i], u5 = std::pow(u, 5.0L), u6 = u5 * u;
+        const ld oneMinusRho = span * u6, rho = 1 - oneMinusRho;
+        // rho - q = (1 - q) - (1 - rho), without a rounded 1 - q.
+        const ld above = whole ? wq * (1 - u6) : wq - oneMinusRho;
+        sum += 6 * span * u5 * rule.w[i] * kernel(rho, oneMinusRho) * factor(rho, above);
+    }
+    if (!whole)
+        sum += IntegrateRadially(
+            q, lo - q, q, [&](ld rho) { return kernel(rho, 1 - rho) * factor(rho, rho - q); });
+    return 2 * r2 * r2 * r2 * sum / 3;
+}
+
 } // namespace
 
 ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns) {
@@ -447,11 +487,7 @@ ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns) {
         // A flat winding: with Phi(t) the mutual term of two annuli t apart,
         // L = mu0 N^2 / w^2 (Phi(0) - l pi (r2^2 - r1^2) / 6 + O(l^2 ln l)),
         // Phi(0) = 2 \iint_{r' < r} r r' P(r, r', 0).
-        const ld planar = IntegrateSection(r1, w, w / 8, 6, 0, [&](ld s, ld rp) {
-            const ld r = rp + s;
-            return r * rp * FilamentKernel(r * rp, r + rp, s, 0);
-        });
-        const ld hat = (2 * planar - l * kPi * (r2 + r1) * w / 6) / (w * w);
+        const ld hat = (PlanarPhi0(r1, w) - l * kPi * (r2 + r1) * w / 6) / (w * w);
         return kMu0 * turns * turns * scale * hat;
     }
     if (l >= w / 2 && r1 >= w / 2 && l >= 0.25L) {

@@ -208,6 +208,10 @@ WINDINGS = [
 # Flat windings on both sides of the model's change to the flat limit at a
 # length of 2^-24 of the thickness (there the limit's error is below 1e-14).
 FLAT = [(bore, float(mpf(2) ** e), 1.0) for bore in (0.5, 1e-6, 100.0) for e in (-25, -23)]
+# The flat limit alone, on bores where its integral over the ratio of the
+# radii is one piece (a ratio of at least 1/2), two pieces, and two with the
+# cells towards the bore at their deepest: a length far below the change.
+FLAT += [(bore, 2.0**-40, 1.0) for bore in (0.5, 1.9, 2.1, 1e3, 1e9, 1e-3, 1e-9, 1e-15)]
 
 
 def main():
