@@ -405,27 +405,39 @@ template <class G> ld IntegrateSection(ld r1, ld w, ld delta, int power, ld scal
     return total;
 }
 
-// \iint_{r1 < r' < r < 1} r r' C(0)(r, r') dr dr' for 1/3 <= r1 < 1 (a bore
-// radius of at least half the thickness):
-// with r' = rho r and C(0)(r, rho r) = r C1(rho),
-//   = \int_{r1}^1 rho C1(rho) (1 - (r1/rho)^5) / 5 drho,
-// C1 with its (1 - rho)^2 ln(1 - rho) at rho = 1, taken through
-// 1 - rho = (1 - r1) u^3; the integrand's pole at rho = 0 sets the points.
-ld PlanarTerm(ld r1) {
-    const ld w = 1 - r1;
-    // rho = 0 at u = (1 / w)^(1/3), beyond u = 1.
-    const Rule& rule = Points(std::max(10, CellPoints(0, 1, std::cbrt(1 / w), 0)));
+// \iint_{r1 < r' < r < r2} r r' C(0)(r, r') dr dr', r2 = r1 + w: C(0) is
+// homogeneous of degree 1, so with r' = rho r, q = r1/r2 and
+// C(0)(r, rho r) = r C1(rho),
+//   = r2^5 \int_q^1 rho C1(rho) (1 - (q/rho)^5) / 5 drho,
+// C1 with its (1 - rho)^2 ln(1 - rho) at rho = 1, taken on [max(q, 1/2), 1]
+// through 1 - rho = (1 - lo) u^3, the integrand's pole at rho = 0 setting
+// the points; below 1/2 (a bore radius below the thickness), cells
+// shrinking eightfold towards q for that pole beneath it.
+ld PlanarTerm(ld r1, ld w) {
+    const ld r2 = r1 + w, q = r1 / r2, wq = w / r2;
+    // rho C1(rho) (1 - (q/rho)^5) / 5, with rho - q and 1 - rho passed:
+    // 1 - x^5 = (1 - x)(1 + x + x^2 + x^3 + x^4), x = q/rho.
+    auto integrand = [&](ld rho, ld above, ld oneMinusRho) {
+        const ld x = q / rho;
+        const ld weight = above / rho * (1 + x * (1 + x * (1 + x * (1 + x)))) / 5;
+        const ld alpha = 1 + rho, beta = oneMinusRho, gamma = 4 * rho;
+        return rho * RingC(alpha, beta, gamma, Agm(alpha, beta, gamma)) * weight;
+    };
+    const bool whole = q >= 0.5L;
+    const ld span = whole ? wq : 0.5L;
+    // rho = 0 at u = (1 / span)^(1/3), beyond u = 1.
+    const Rule& rule = Points(std::max(10, CellPoints(0, 1, std::cbrt(1 / span), 0)));
     ld sum = 0;
     for (std::size_t i = 0; i < rule.x.size(); ++i) {
         const ld u = rule.x[i], u3 = u * u * u;
-        const ld rho = 1 - w * u3;
-        const ld x = r1 / rho; // (1 - x^5) = (1 - x)(1 + x + x^2 + x^3 + x^4)
-        const ld weight = w * (1 - u3) / rho * (1 + x * (1 + x * (1 + x * (1 + x)))) / 5;
-        const ld alpha = 1 + rho, beta = w * u3, gamma = 4 * rho;
-        const ld c1 = RingC(alpha, beta, gamma, Agm(alpha, beta, gamma));
-        sum += 3 * w * u * u * rule.w[i] * rho * c1 * weight;
+        const ld oneMinusRho = span * u3, rho = 1 - oneMinusRho;
+        const ld above = whole ? wq * (1 - u3) : wq - oneMinusRho;
+        sum += 3 * span * u * u * rule.w[i] * integrand(rho, above, oneMinusRho);
     }
-    return sum;
+    if (!whole)
+        sum += IntegrateRadially(q, 0.5L - q, q,
+                                 [&](ld rho) { return integrand(rho, rho - q, 1 - rho); });
+    return r2 * r2 * r2 * r2 * r2 * sum;
 }
 
 // The planar mutual term of the annulus r1 <= r <= r2 = r1 + w with itself,
@@ -490,7 +502,7 @@ ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns) {
         const ld hat = (PlanarPhi0(r1, w) - l * kPi * (r2 + r1) * w / 6) / (w * w);
         return kMu0 * turns * turns * scale * hat;
     }
-    if (l >= w / 2 && r1 >= w / 2 && l >= 0.25L) {
+    if (l >= w / 2 && r1 * 256 >= w && l >= 0.25L) {
         // A winding neither flat nor on a small bore: C(0), the only part of
         // H with logarithms at s = 0, integrated apart. What is left, C(l)
         // and the third kind, is larger than H by about (r/l)^2 and cancels
@@ -500,16 +512,28 @@ ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns) {
         // the triangle is one over rho (planar term below); what is left of H
         // is analytic in s but for s = +-i l and s = -r1, and one cell in s
         // holds it.
-        const Rule& sRule = Points(std::max(CellPoints(0, w, 0, l), CellPoints(0, w, -r1, 0)));
+        // On a bore radius below a quarter of the thickness, cells in s
+        // shrinking eightfold towards 0 while s = -r1 is near beside them
+        // (at most three, for a bore radius of at least 1/256 of it).
         ld rest = 0;
-        for (std::size_t i = 0; i < sRule.x.size(); ++i) {
-            const ld s = w * sRule.x[i];
-            rest += w * sRule.w[i] * IntegrateRadially(r1, w - s, r1 + s / 2, [&](ld rp) {
-                        const ld r = rp + s;
-                        return r * rp * WindingH(r, rp, s, l, true);
-                    });
+        for (ld top = w;;) {
+            const bool last = top <= 4 * r1;
+            const ld bottom = last ? 0 : top / 8;
+            const Rule& sRule =
+                Points(std::max(CellPoints(bottom, top, 0, l), CellPoints(bottom, top, -r1, 0)));
+            for (std::size_t i = 0; i < sRule.x.size(); ++i) {
+                const ld s = bottom + (top - bottom) * sRule.x[i];
+                rest += (top - bottom) * sRule.w[i] *
+                        IntegrateRadially(r1, w - s, r1 + s / 2, [&](ld rp) {
+                            const ld r = rp + s;
+                            return r * rp * WindingH(r, rp, s, l, true);
+                        });
+            }
+            if (last)
+                break;
+            top = bottom;
         }
-        const ld hat = 4 * (PlanarTerm(r1) + rest) / ((l * w) * (l * w));
+        const ld hat = 4 * (PlanarTerm(r1, w) + rest) / ((l * w) * (l * w));
         return kMu0 * turns * turns * scale * hat;
     }
     // Cells in s down to half the length, where H changes its scale; the
