@@ -55,22 +55,37 @@
 // rounding, (r/l)^2 / ln(r/l) of it where the closed form is near its limit.
 //
 // A winding whose length is at least a quarter of its outer radius and
-// half its thickness, on a bore radius of at least half the thickness (the
-// shapes of most coils), has C(0) integrated apart: C(0) is homogeneous of
-// degree 1 in r and r', so its double integral over the triangle is one
-// integral in r'/r, through 1 - r'/r = (1 - r1/r2) u^3 for its
-// (1 - r'/r)^2 ln; what is left of H is analytic in s but for s = +-i l
-// and s = -r1, so one cell in s holds it, and one arithmetic-geometric mean
-// less is needed at each point. The cancellation between the two parts
-// grows as (r/l)^2; at a quarter it costs below 3e-15.
+// half its thickness, on a bore radius of at least 1/256 of the thickness
+// (the shapes of most coils), has C(0) integrated apart: C(0) is
+// homogeneous of degree 1 in r and r', so its double integral over the
+// triangle is one integral in rho = r'/r, on [max(r1/r2, 1/2), 1] through
+// 1 - rho = (1 - lo) u^3 for its (1 - rho)^2 ln, and below 1/2 on cells
+// shrinking eightfold towards r1/r2 for the pole at rho = 0; what is left
+// of H is analytic in s but for s = +-i l and s = -r1, so one cell in s
+// holds it where r1 is at least a quarter of the thickness, and up to three
+// cells shrinking eightfold towards s = 0 below; and one
+// arithmetic-geometric mean less is needed at each point. The cancellation
+// between the two parts grows as (r/l)^2; at a quarter it costs below 3e-15.
 //
 // A winding flatter than 2^-24 of its thickness takes the planar limit
 // with its first-order term,
 //   L = mu0 N^2 / w^2 (Phi0 - l pi (r2^2 - r1^2) / 6),
 // Phi0 = 2 \iint_{r' < r} r r' P(r, r', 0), whose omitted term is of order
-// (l/w)^2 ln(w/l) < 1e-14; Phi0's s-integral, with its ln s, through s =
-// delta u^6. A sheet thinner than 2^-60 of its length is taken at that
-// thickness.
+// (l/w)^2 ln(w/l) < 1e-14. P(r, r', 0) is homogeneous of degree -1, so Phi0
+// too is one integral in rho = r'/r, taken in the same two pieces, the upper
+// through 1 - rho = (1 - lo) u^6 for its ln(1 - rho): the u^5 ln u left
+// takes the 32-point rule, below 3e-16 of the piece. A sheet thinner than
+// 2^-60 of its length is taken at that thickness.
+//
+// Measured against the 32-digit values of the tests (both sides of every
+// change between the ways above, the ends of the range), the model is
+// within 2.2e-15, the flat limit within 6.3e-16 of its own 32-digit value.
+// The cost is that of the double integral: 3 us on a thin sheet, about
+// 30 us on Brooks' proportions, 25-45 us on the flat limit, up to 0.5 ms on
+// bores far below the thickness, and up to 27 ms on windings between the
+// flat limit and a length of about 1/1024 of the outer radius (tens of
+// thousands of points, each a Gauss rule in the length over the filament
+// kernel).
 #include "reference.h"
 
 #include "pages.h"
