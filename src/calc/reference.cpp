@@ -250,10 +250,25 @@ ld SmoothJ(ld q, ld kc2) {
 }
 
 // The filament kernel P(t) = \int_0^pi cos(phi) / sqrt(c^2 + t^2) dphi.
+// Near the diagonal (k'^2 below 2^-20) K and E by their expansions in k'^2
+// with Lambda = ln(4/k'),
+//   K = Lambda + k'^2/4 (Lambda - 1) + 9 k'^4/64 (Lambda - 7/6),
+//   E = 1 + k'^2/2 (Lambda - 1/2) + 3 k'^4/16 (Lambda - 13/12),
+// whose omitted terms, of order k'^6 Lambda, are below 1e-18 of them: one
+// logarithm instead of a mean.
 ld FilamentKernel(ld rr, ld sum, ld s, ld t) {
     const ld d2 = sum * sum + t * t;
-    const Elliptic e = CompleteElliptic(4 * rr / d2, (s * s + t * t) / d2);
-    return e.twoMinusK2KMinus2E / (std::sqrt(4 * rr / d2) * std::sqrt(rr));
+    const ld kc2 = (s * s + t * t) / d2;
+    ld twoMinusK2KMinus2E;
+    if (kc2 < 0x1p-20L) {
+        const ld lambda = std::log(16 / kc2) / 2;
+        const ld K = lambda + kc2 / 4 * (lambda - 1) + 9 * kc2 * kc2 / 64 * (lambda - 7.0L / 6);
+        const ld E = 1 + kc2 / 2 * (lambda - 0.5L) + 3 * kc2 * kc2 / 16 * (lambda - 13.0L / 12);
+        twoMinusK2KMinus2E = (1 + kc2) * K - 2 * E;
+    } else {
+        twoMinusK2KMinus2E = CompleteElliptic(4 * rr / d2, kc2).twoMinusK2KMinus2E;
+    }
+    return twoMinusK2KMinus2E / (std::sqrt(4 * rr / d2) * std::sqrt(rr));
 }
 
 // H(r, r') = \int_0^pi cos(phi) h(c) dphi for r = r' + s, s > 0 (see the top
