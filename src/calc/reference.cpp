@@ -56,22 +56,37 @@
 // rounding, (r/l)^2 / ln(r/l) of it where the closed form is near its limit.
 //
 // A winding whose length is at least a quarter of its outer radius and
-// half its thickness, on a bore radius of at least half the thickness (the
-// shapes of most coils), has C(0) integrated apart: C(0) is homogeneous of
-// degree 1 in r and r', so its double integral over the triangle is one
-// integral in r'/r, through 1 - r'/r = (1 - r1/r2) u^3 for its
-// (1 - r'/r)^2 ln; what is left of H is analytic in s but for s = +-i l
-// and s = -r1, so one cell in s holds it, and one arithmetic-geometric mean
-// less is needed at each point. The cancellation between the two parts
-// grows as (r/l)^2; at a quarter it costs below 3e-15.
+// half its thickness, on a bore radius of at least 1/256 of the thickness
+// (the shapes of most coils), has C(0) integrated apart: C(0) is
+// homogeneous of degree 1 in r and r', so its double integral over the
+// triangle is one integral in rho = r'/r, on [max(r1/r2, 1/2), 1] through
+// 1 - rho = (1 - lo) u^3 for its (1 - rho)^2 ln, and below 1/2 on cells
+// shrinking eightfold towards r1/r2 for the pole at rho = 0; what is left
+// of H is analytic in s but for s = +-i l and s = -r1, so one cell in s
+// holds it where r1 is at least a quarter of the thickness, and up to three
+// cells shrinking eightfold towards s = 0 below; and one
+// arithmetic-geometric mean less is needed at each point. The cancellation
+// between the two parts grows as (r/l)^2; at a quarter it costs below 3e-15.
 //
 // A winding flatter than 2^-24 of its thickness takes the planar limit
 // with its first-order term,
 //   L = mu0 N^2 / w^2 (Phi0 - l pi (r2^2 - r1^2) / 6),
 // Phi0 = 2 \iint_{r' < r} r r' P(r, r', 0), whose omitted term is of order
-// (l/w)^2 ln(w/l) < 1e-14; Phi0's s-integral, with its ln s, through s =
-// delta u^6. A sheet thinner than 2^-60 of its length is taken at that
-// thickness.
+// (l/w)^2 ln(w/l) < 1e-14. P(r, r', 0) is homogeneous of degree -1, so Phi0
+// too is one integral in rho = r'/r, taken in the same two pieces, the upper
+// through 1 - rho = (1 - lo) u^6 for its ln(1 - rho): the u^5 ln u left
+// takes the 32-point rule, below 3e-16 of the piece. A sheet thinner than
+// 2^-60 of its length is taken at that thickness.
+//
+// Measured against the 32-digit values of the tests (both sides of every
+// change between the ways above, the ends of the range), the model is
+// within 2.2e-15, the flat limit within 6.3e-16 of its own 32-digit value.
+// The cost is that of the double integral: 3 us on a thin sheet, about
+// 30 us on Brooks' proportions, 25-45 us on the flat limit, up to 0.5 ms on
+// bores far below the thickness, and up to 27 ms on windings between the
+// flat limit and a length of about 1/1024 of the outer radius (tens of
+// thousands of points, each a Gauss rule in the length over the filament
+// kernel).
 #include "reference.h"
 
 #include "pages.h"
@@ -236,10 +251,25 @@ ld SmoothJ(ld q, ld kc2) {
 }
 
 // The filament kernel P(t) = \int_0^pi cos(phi) / sqrt(c^2 + t^2) dphi.
+// Near the diagonal (k'^2 below 2^-20) K and E by their expansions in k'^2
+// with Lambda = ln(4/k'),
+//   K = Lambda + k'^2/4 (Lambda - 1) + 9 k'^4/64 (Lambda - 7/6),
+//   E = 1 + k'^2/2 (Lambda - 1/2) + 3 k'^4/16 (Lambda - 13/12),
+// whose omitted terms, of order k'^6 Lambda, are below 1e-18 of them: one
+// logarithm instead of a mean.
 ld FilamentKernel(ld rr, ld sum, ld s, ld t) {
     const ld d2 = sum * sum + t * t;
-    const Elliptic e = CompleteElliptic(4 * rr / d2, (s * s + t * t) / d2);
-    return e.twoMinusK2KMinus2E / (std::sqrt(4 * rr / d2) * std::sqrt(rr));
+    const ld kc2 = (s * s + t * t) / d2;
+    ld twoMinusK2KMinus2E;
+    if (kc2 < 0x1p-20L) {
+        const ld lambda = std::log(16 / kc2) / 2;
+        const ld K = lambda + kc2 / 4 * (lambda - 1) + 9 * kc2 * kc2 / 64 * (lambda - 7.0L / 6);
+        const ld E = 1 + kc2 / 2 * (lambda - 0.5L) + 3 * kc2 * kc2 / 16 * (lambda - 13.0L / 12);
+        twoMinusK2KMinus2E = (1 + kc2) * K - 2 * E;
+    } else {
+        twoMinusK2KMinus2E = CompleteElliptic(4 * rr / d2, kc2).twoMinusK2KMinus2E;
+    }
+    return twoMinusK2KMinus2E / (std::sqrt(4 * rr / d2) * std::sqrt(rr));
 }
 
 // H(r, r') = \int_0^pi cos(phi) h(c) dphi for r = r' + s, s > 0 (see the top
@@ -406,27 +436,79 @@ template <class G> ld IntegrateSection(ld r1, ld w, ld delta, int power, ld scal
     return total;
 }
 
-// \iint_{r1 < r' < r < 1} r r' C(0)(r, r') dr dr' for 1/3 <= r1 < 1 (a bore
-// radius of at least half the thickness):
-// with r' = rho r and C(0)(r, rho r) = r C1(rho),
-//   = \int_{r1}^1 rho C1(rho) (1 - (r1/rho)^5) / 5 drho,
-// C1 with its (1 - rho)^2 ln(1 - rho) at rho = 1, taken through
-// 1 - rho = (1 - r1) u^3; the integrand's pole at rho = 0 sets the points.
-ld PlanarTerm(ld r1) {
-    const ld w = 1 - r1;
-    // rho = 0 at u = (1 / w)^(1/3), beyond u = 1.
-    const Rule& rule = Points(std::max(10, CellPoints(0, 1, std::cbrt(1 / w), 0)));
+// \iint_{r1 < r' < r < r2} r r' C(0)(r, r') dr dr', r2 = r1 + w: C(0) is
+// homogeneous of degree 1, so with r' = rho r, q = r1/r2 and
+// C(0)(r, rho r) = r C1(rho),
+//   = r2^5 \int_q^1 rho C1(rho) (1 - (q/rho)^5) / 5 drho,
+// C1 with its (1 - rho)^2 ln(1 - rho) at rho = 1, taken on [max(q, 1/2), 1]
+// through 1 - rho = (1 - lo) u^3, the integrand's pole at rho = 0 setting
+// the points; below 1/2 (a bore radius below the thickness), cells
+// shrinking eightfold towards q for that pole beneath it.
+ld PlanarTerm(ld r1, ld w) {
+    const ld r2 = r1 + w, q = r1 / r2, wq = w / r2;
+    // rho C1(rho) (1 - (q/rho)^5) / 5, with rho - q and 1 - rho passed:
+    // 1 - x^5 = (1 - x)(1 + x + x^2 + x^3 + x^4), x = q/rho.
+    auto integrand = [&](ld rho, ld above, ld oneMinusRho) {
+        const ld x = q / rho;
+        const ld weight = above / rho * (1 + x * (1 + x * (1 + x * (1 + x)))) / 5;
+        const ld alpha = 1 + rho, beta = oneMinusRho, gamma = 4 * rho;
+        return rho * RingC(alpha, beta, gamma, Agm(alpha, beta, gamma)) * weight;
+    };
+    const bool whole = q >= 0.5L;
+    const ld span = whole ? wq : 0.5L;
+    // rho = 0 at u = (1 / span)^(1/3), beyond u = 1.
+    const Rule& rule = Points(std::max(10, CellPoints(0, 1, std::cbrt(1 / span), 0)));
     ld sum = 0;
     for (std::size_t i = 0; i < rule.x.size(); ++i) {
         const ld u = rule.x[i], u3 = u * u * u;
-        const ld rho = 1 - w * u3;
-        const ld x = r1 / rho; // (1 - x^5) = (1 - x)(1 + x + x^2 + x^3 + x^4)
-        const ld weight = w * (1 - u3) / rho * (1 + x * (1 + x * (1 + x * (1 + x)))) / 5;
-        const ld alpha = 1 + rho, beta = w * u3, gamma = 4 * rho;
-        const ld c1 = RingC(alpha, beta, gamma, Agm(alpha, beta, gamma));
-        sum += 3 * w * u * u * rule.w[i] * rho * c1 * weight;
+        const ld oneMinusRho = span * u3, rho = 1 - oneMinusRho;
+        const ld above = whole ? wq * (1 - u3) : wq - oneMinusRho;
+        sum += 3 * span * u * u * rule.w[i] * integrand(rho, above, oneMinusRho);
     }
-    return sum;
+    if (!whole)
+        sum += IntegrateRadially(q, 0.5L - q, q,
+                                 [&](ld rho) { return integrand(rho, rho - q, 1 - rho); });
+    return r2 * r2 * r2 * r2 * r2 * sum;
+}
+
+// The planar mutual term of the annulus r1 <= r <= r2 = r1 + w with itself,
+//   Phi0 = 2 \iint_{r' < r} r r' P(r, r', 0) dr dr'.
+// P(r, r', 0) is homogeneous of degree -1, so with r' = rho r and q = r1/r2
+//   Phi0 = (2/3) r2^3 \int_q^1 rho P(1, rho, 0) (1 - (q/rho)^3) drho,
+// one integral, whose integrand is analytic but for ln(1 - rho) at rho = 1
+// and its poles at rho = 0 and -1. [max(q, 1/2), 1] through
+// 1 - rho = (1 - lo) u^6, which leaves u^5 ln u; below 1/2 (a small bore)
+// cells shrinking eightfold towards q for the pole q beneath it.
+ld PlanarPhi0(ld r1, ld w) {
+    const ld r2 = r1 + w, q = r1 / r2, wq = w / r2;
+    auto kernel = [](ld rho, ld oneMinusRho) {
+        return rho * FilamentKernel(rho, 1 + rho, oneMinusRho, 0);
+    };
+    // 1 - (q/rho)^3 = (rho - q)/rho (1 + x + x^2), x = q/rho; rho - q passed.
+    auto factor = [&](ld rho, ld above) {
+        const ld x = q / rho;
+        return above / rho * (1 + x * (1 + x));
+    };
+    const bool whole = q >= 0.5L;
+    const ld lo = whole ? q : 0.5L, span = whole ? wq : 0.5L;
+    // rho = 0 at u = (1/span)^(1/6), and its turns by pi/3 in the u-plane
+    // (rho = -1 lies beyond).
+    const ld u0 = std::pow(1 / span, 1.0L / 6), angle = kPi / 3;
+    const Rule& rule =
+        Points(std::max({32, CellPoints(0, 1, u0, 0) + 2,
+                         CellPoints(0, 1, u0 * std::cos(angle), u0 * std::sin(angle)) + 2}));
+    ld sum = 0;
+    for (std::size_t i = 0; i < rule.x.size(); ++i) {
+        const ld u = rule.x[i], u5 = std::pow(u, 5.0L), u6 = u5 * u;
+        const ld oneMinusRho = span * u6, rho = 1 - oneMinusRho;
+        // rho - q = (1 - q) - (1 - rho), without a rounded 1 - q.
+        const ld above = whole ? wq * (1 - u6) : wq - oneMinusRho;
+        sum += 6 * span * u5 * rule.w[i] * kernel(rho, oneMinusRho) * factor(rho, above);
+    }
+    if (!whole)
+        sum += IntegrateRadially(
+            q, lo - q, q, [&](ld rho) { return kernel(rho, 1 - rho) * factor(rho, rho - q); });
+    return 2 * r2 * r2 * r2 * sum / 3;
 }
 
 } // namespace
@@ -448,14 +530,10 @@ ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns) {
         // A flat winding: with Phi(t) the mutual term of two annuli t apart,
         // L = mu0 N^2 / w^2 (Phi(0) - l pi (r2^2 - r1^2) / 6 + O(l^2 ln l)),
         // Phi(0) = 2 \iint_{r' < r} r r' P(r, r', 0).
-        const ld planar = IntegrateSection(r1, w, w / 8, 6, 0, [&](ld s, ld rp) {
-            const ld r = rp + s;
-            return r * rp * FilamentKernel(r * rp, r + rp, s, 0);
-        });
-        const ld hat = (2 * planar - l * kPi * (r2 + r1) * w / 6) / (w * w);
+        const ld hat = (PlanarPhi0(r1, w) - l * kPi * (r2 + r1) * w / 6) / (w * w);
         return kMu0 * turns * turns * scale * hat;
     }
-    if (l >= w / 2 && r1 >= w / 2 && l >= 0.25L) {
+    if (l >= w / 2 && r1 * 256 >= w && l >= 0.25L) {
         // A winding neither flat nor on a small bore: C(0), the only part of
         // H with logarithms at s = 0, integrated apart. What is left, C(l)
         // and the third kind, is larger than H by about (r/l)^2 and cancels
@@ -465,16 +543,28 @@ ld MultiLayer(ld innerDiameter, ld length, ld thickness, ld turns) {
         // the triangle is one over rho (planar term below); what is left of H
         // is analytic in s but for s = +-i l and s = -r1, and one cell in s
         // holds it.
-        const Rule& sRule = Points(std::max(CellPoints(0, w, 0, l), CellPoints(0, w, -r1, 0)));
+        // On a bore radius below a quarter of the thickness, cells in s
+        // shrinking eightfold towards 0 while s = -r1 is near beside them
+        // (at most three, for a bore radius of at least 1/256 of it).
         ld rest = 0;
-        for (std::size_t i = 0; i < sRule.x.size(); ++i) {
-            const ld s = w * sRule.x[i];
-            rest += w * sRule.w[i] * IntegrateRadially(r1, w - s, r1 + s / 2, [&](ld rp) {
-                        const ld r = rp + s;
-                        return r * rp * WindingH(r, rp, s, l, true);
-                    });
+        for (ld top = w;;) {
+            const bool last = top <= 4 * r1;
+            const ld bottom = last ? 0 : top / 8;
+            const Rule& sRule =
+                Points(std::max(CellPoints(bottom, top, 0, l), CellPoints(bottom, top, -r1, 0)));
+            for (std::size_t i = 0; i < sRule.x.size(); ++i) {
+                const ld s = bottom + (top - bottom) * sRule.x[i];
+                rest += (top - bottom) * sRule.w[i] *
+                        IntegrateRadially(r1, w - s, r1 + s / 2, [&](ld rp) {
+                            const ld r = rp + s;
+                            return r * rp * WindingH(r, rp, s, l, true);
+                        });
+            }
+            if (last)
+                break;
+            top = bottom;
         }
-        const ld hat = 4 * (PlanarTerm(r1) + rest) / ((l * w) * (l * w));
+        const ld hat = 4 * (PlanarTerm(r1, w) + rest) / ((l * w) * (l * w));
         return kMu0 * turns * turns * scale * hat;
     }
     // Cells in s down to half the length, where H changes its scale; the

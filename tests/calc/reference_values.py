@@ -194,11 +194,26 @@ WINDINGS = [
     ("bore radius just above half the thickness", 0.021, 0.02, 0.02),
     ("length just below half the thickness", 0.048, 0.0195, 0.04),
     ("length just above half the thickness", 0.048, 0.0205, 0.04),
+    # On smaller bores the planar term's integral has a second piece below a
+    # bore radius of the thickness, and the rest's cells towards the axis:
+    # two below a quarter of it, three down to 1/256 of it, below which the
+    # model integrates H whole.
+    ("bore radius just below the thickness", 0.0398, 0.03, 0.02),
+    ("bore radius just above the thickness", 0.0402, 0.03, 0.02),
+    ("bore radius just below a quarter of the thickness", 0.0099, 0.03, 0.02),
+    ("bore radius just above a quarter of the thickness", 0.0101, 0.03, 0.02),
+    ("bore radius just below 1/256 of the thickness", 1.55e-4, 0.03, 0.02),
+    ("bore radius just above 1/256 of the thickness", 1.57e-4, 0.03, 0.02),
+    ("a small bore, as long as its outer radius", 1.57e-4, 0.0051, 0.02),
 ]
 
 # Flat windings on both sides of the model's change to the flat limit at a
 # length of 2^-24 of the thickness (there the limit's error is below 1e-14).
 FLAT = [(bore, float(mpf(2) ** e), 1.0) for bore in (0.5, 1e-6, 100.0) for e in (-25, -23)]
+# The flat limit alone, on bores where its integral over the ratio of the
+# radii is one piece (a ratio of at least 1/2), two pieces, and two with the
+# cells towards the bore at their deepest: a length far below the change.
+FLAT += [(bore, 2.0**-40, 1.0) for bore in (0.5, 1.9, 2.1, 1e3, 1e9, 1e-3, 1e-9, 1e-15)]
 
 
 def main():
