@@ -8,6 +8,7 @@
 #include "reference.h"
 #include "solve.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QString>
@@ -28,25 +29,29 @@ namespace {
 constexpr const char* kPageProperty = "tarveloReferencePage";
 constexpr const char* kTooltipsName = "ReferenceTooltips";
 
-class ReferenceTooltips : public QObject {
+class ReferenceTooltips : public QObject, public QAccessible::ActivationObserver {
 public:
     explicit ReferenceTooltips(TMainForm& form) : QObject(&form), m_form(form) {
         for (const calc::PageInfo& page : calc::Pages())
             m_pages.push_back({page.id, {}, {}});
+        QAccessible::installActivationObserver(this);
     }
+    ~ReferenceTooltips() override { QAccessible::removeActivationObserver(this); }
 
     void kept(std::string_view page, const calc::TCoilRec& rec) {
         if (Page* p = find(page)) {
             p->record = rec;
             p->text.reset();
-            // The result group's accessible description follows the results
-            // once the keystroke's work is done: one model run per page and
-            // turn of the event loop, however many labels were written.
-            if (!p->describing) {
-                p->describing = true;
-                QTimer::singleShot(0, this, [this, id = p->id] { Guarded([&] { describe(id); }); });
-            }
+            scheduleDescription(*p);
         }
+    }
+
+    // A screen reader that starts later finds every page described.
+    void accessibilityActiveChanged(bool active) override {
+        m_accessible = active;
+        if (active)
+            for (Page& p : m_pages)
+                scheduleDescription(p);
     }
 
     // The lines of the page's last results ("" when there are none).
@@ -82,6 +87,18 @@ private:
         bool describing = false;              // a description update is due
     };
 
+    // The result group's accessible description follows the results once
+    // the keystroke's work is done: one model run per page and turn of the
+    // event loop, however many labels were written. Only while a screen
+    // reader (an accessibility client) is there to read it: the model's
+    // run can take milliseconds, which typing alone should not pay.
+    void scheduleDescription(Page& p) {
+        if (p.describing || !p.record || !m_accessible)
+            return;
+        p.describing = true;
+        QTimer::singleShot(0, this, [this, id = p.id] { Guarded([&] { describe(id); }); });
+    }
+
     void describe(std::string_view id) {
         Page* p = find(id);
         if (!p)
@@ -107,6 +124,8 @@ private:
 
     TMainForm& m_form;
     std::vector<Page> m_pages; // one a page of the catalogue
+    // Whether an accessibility client is active, as Qt last told us.
+    bool m_accessible = QAccessible::isActive();
 };
 
 } // namespace

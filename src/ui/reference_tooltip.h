@@ -6,8 +6,8 @@
 // The calculations hand each page's record to the window after writing the
 // labels; the text is computed once per results, when the event loop is next
 // idle, and kept until the page calculates again. The same lines are the
-// result group's accessible description (a screen reader reads them) and
-// close the page's copy text.
+// result group's accessible description while an accessibility client is
+// active (a screen reader reads them), and close the page's copy text.
 #pragma once
 
 #include "coil_rec.h"

@@ -18,6 +18,7 @@
 #include "solve_dialog.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -313,8 +314,19 @@ private slots:
     }
 
     // The model's lines are the result group's accessible description,
-    // kept up to date as the page recalculates.
+    // kept up to date as the page recalculates, while a screen reader is
+    // there: none is at first, and accessibility coming on describes every
+    // page already calculated.
     void resultGroupDescribesTheModel() {
+        QAccessible::setActive(false);
+        const calc::PageInfo& turns = *calc::FindPage("turns");
+        showPage(turns);
+        type("VitLEdit", "220");
+        QTest::qWait(50);
+        QCOMPARE(find<QGroupBox>(turns.resultGroup)->accessibleDescription(), QString());
+        QAccessible::setActive(true);
+        QTRY_COMPARE(find<QGroupBox>(turns.resultGroup)->accessibleDescription(),
+                     tarvelo::ShownReferenceLines(*form, "turns"));
         for (const calc::PageInfo& page : calc::Pages()) {
             showPage(page);
             type(page.fields.front().name, "");
