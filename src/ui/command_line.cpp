@@ -1,26 +1,48 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "command_line.h"
 
+#include "pages.h"
 #include "version.h"
 
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tarvelo {
 
 namespace {
 
+// The pages by their tab captions, from the catalogue, a line of quoted
+// captions wrapped at 72 columns (counted in characters, not bytes).
+std::string PageList() {
+    std::string out, line;
+    std::size_t width = 0;
+    const std::vector<calc::PageInfo>& pages = calc::Pages();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        std::string word = "\"" + std::string(pages[i].caption) + "\"";
+        word += i + 1 < pages.size() ? "," : "";
+        std::size_t chars = 0;
+        for (const char c : word)
+            chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        if (width > 0 && width + 1 + chars > 72) {
+            out += line + "\n";
+            line.clear();
+            width = 0;
+        }
+        line += (width > 0 ? " " : "") + word;
+        width += (width > 0 ? 1 : 0) + chars;
+    }
+    return out + line + "\n";
+}
+
 void PrintUsage(std::ostream& out) {
     out << "Usage: tarvelo [--help | --version] [FILE]\n"
            "\n"
            "Opens the Tarvelo window, a calculator for inductance coils with a\n"
-           "Russian interface. Its pages recalculate as you type: \"Каркас\" (the\n"
-           "optimal multi-layer coil for an inductance, wire and load), \"Витки\" (the\n"
-           "turns a given former needs), \"Индуктивность\" (turns and inductance of a\n"
-           "given winding), \"Однослойная\" (a single-layer coil), and under\n"
-           "\"Плоские\" \"Спираль\" (a flat spiral of wire) and \"Печатная\" (a spiral\n"
-           "on a circuit board).\n"
+           "Russian interface. Its pages recalculate as you type:\n"
+        << PageList()
+        << "(tarvelo-calc --help says what each one calculates).\n"
            "\n"
            "The inputs are kept in a settings file, read at start and written when\n"
            "the window is closed (\"Файл\" -> \"Выход\" leaves without writing it).\n"

@@ -10,10 +10,10 @@ Usage: help_plots_test.py HELP_ACCURACY STAGED_HELP_DIR PLOT_DATA_DIR PLOT_SOURC
 
 import csv
 import importlib.machinery
-import importlib.util
 import os
 import re
 import sys
+import types
 import unittest
 
 ACCURACY, HELP, DATA, SOURCES = (sys.argv[1:5] if len(sys.argv) >= 5 else [""] * 4)
@@ -21,8 +21,8 @@ ACCURACY, HELP, DATA, SOURCES = (sys.argv[1:5] if len(sys.argv) >= 5 else [""] *
 
 def load_accuracy():
     loader = importlib.machinery.SourceFileLoader("help_accuracy", ACCURACY)
-    spec = importlib.util.spec_from_loader("help_accuracy", loader)
-    module = importlib.util.module_from_spec(spec)
+    module = types.ModuleType("help_accuracy")
+    module.__file__ = ACCURACY
     loader.exec_module(module)
     return module
 
