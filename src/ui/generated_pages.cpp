@@ -12,6 +12,7 @@
 // the seed's pages only when its rows need it. Its components come after the
 // seed's in the settings file, named by the rule of calc::ComponentName().
 #include "main_window.h"
+#include "view_text.h"
 
 #include "edit_menu.h"
 
@@ -33,6 +34,8 @@
 
 namespace {
 
+using tarvelo::ViewText;
+
 // The seed's proportions, pixels at 96 dpi.
 constexpr int kMargin = 8; // page edge to drawing and groups
 constexpr QRect kDrawing{8, 8, 245, 155};
@@ -51,24 +54,20 @@ constexpr int kResultColumnGap = 6;
 constexpr int kResultX = 16;
 constexpr int kOptionGap = 12; // between the radio buttons of a row
 
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), int(text.size()));
-}
-
 // The widest text a result label can show: its prefix with the longest
 // numbers of its decimals (negative, scientific both ways as far as a kept
 // double times 1000 goes, the largest plain one) and its suffix, or a
 // check's message in the first label.
 int WidestResult(const QFontMetrics& fm, const calc::PageInfo& page, const calc::LabelInfo& label) {
-    int widest = fm.horizontalAdvance(Text(label.startCaption));
+    int widest = fm.horizontalAdvance(ViewText(label.startCaption));
     for (const long double v : {-99999.4L, -8.8888e-324L, -8.8888e311L, -0.88888L, 88888.8L}) {
         const std::string number = calc::FormatResult(v, label.decimals, ',');
-        widest = std::max(
-            widest, fm.horizontalAdvance(Text(label.prefix) + Text(number) + Text(label.suffix)));
+        widest = std::max(widest, fm.horizontalAdvance(ViewText(label.prefix) + ViewText(number) +
+                                                       ViewText(label.suffix)));
     }
     if (&label == &page.results.front())
         for (const calc::CrossCheck& check : page.checks)
-            widest = std::max(widest, fm.horizontalAdvance(Text(check.message)));
+            widest = std::max(widest, fm.horizontalAdvance(ViewText(check.message)));
     return widest;
 }
 
@@ -93,7 +92,7 @@ void TMainForm::buildGeneratedPages() {
             continue;
         QTabWidget* holder = outer;
         bool nested = false;
-        if (Text(page.tab.caption) == outer->tabText(0)) {
+        if (ViewText(page.tab.caption) == outer->tabText(0)) {
             holder = static_cast<QTabWidget*>(widget("PageControl1")); // «Многослойная»
             nested = true;
         } else if (pagesOfTab[page.tab.id] > 1) {
@@ -102,8 +101,8 @@ void TMainForm::buildGeneratedPages() {
                 auto* sheet = new QWidget;
                 const QString sheetName =
                     QString::fromStdString(calc::ComponentName(page.tab.id, calc::Part::TabSheet));
-                sheet->setAccessibleName(Text(page.tab.caption));
-                outer->addTab(sheet, Text(page.tab.caption));
+                sheet->setAccessibleName(ViewText(page.tab.caption));
+                outer->addTab(sheet, ViewText(page.tab.caption));
                 registerGenerated(sheet, sheetName, tarvelo::ComponentKind::Other);
                 inner = new QTabWidget(sheet);
                 auto* fill = new QVBoxLayout(sheet);
@@ -136,8 +135,8 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
     const QFontMetrics fm(font());
     const std::string id(info.id);
     auto* page = new QWidget;
-    page->setAccessibleName(Text(info.caption));
-    holder.addTab(page, Text(info.caption));
+    page->setAccessibleName(ViewText(info.caption));
+    holder.addTab(page, ViewText(info.caption));
     registerGenerated(page, QString::fromStdString(calc::ComponentName(id, calc::Part::TabSheet)),
                       tarvelo::ComponentKind::Other);
     m_pageOf.emplace(page, &info);
@@ -150,10 +149,10 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
     if (!info.drawing.empty()) {
         auto* image = new QLabel(page);
         image->setGeometry(kDrawing);
-        image->setAccessibleName(Text(info.drawingText));
+        image->setAccessibleName(ViewText(info.drawingText));
         registerGenerated(image, QString::fromStdString(calc::ComponentName(id, calc::Part::Image)),
                           tarvelo::ComponentKind::Other);
-        m_generatedDrawings.emplace_back(image, Text(info.drawing));
+        m_generatedDrawings.emplace_back(image, ViewText(info.drawing));
     }
 
     // «Что дано?»: the captions' column as wide as its widest caption.
@@ -171,7 +170,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         groups.push_back(group);
         for (std::size_t i = 0; i < choice.options.size(); ++i) {
             const calc::OptionInfo& option = choice.options[i];
-            auto* radio = new QRadioButton(Text(option.caption), given);
+            auto* radio = new QRadioButton(ViewText(option.caption), given);
             group->addButton(radio, int(i));
             radio->setChecked(i == 0);
             if (!option.field.empty())
@@ -180,13 +179,13 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
     }
     int captionWidth = 0;
     for (const calc::FieldInfo& f : info.fields) {
-        auto* edit = new QLineEdit(ChangeSeparator(Text(f.startText)), given);
+        auto* edit = new QLineEdit(ChangeSeparator(ViewText(f.startText)), given);
         Row row{nullptr, edit, {}};
         if (auto it = radioOfField.find(f.name); it != radioOfField.end()) {
             row.caption = it->second;
             captionWidth = std::max(captionWidth, RadioWidth(*it->second));
         } else {
-            auto* label = new QLabel(Text(f.caption), given);
+            auto* label = new QLabel(ViewText(f.caption), given);
             label->setTextFormat(Qt::PlainText);
             label->setBuddy(edit);
             row.caption = label;
@@ -201,7 +200,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         const calc::ChoiceInfo& choice = info.choices[c];
         if (!choice.options.empty() && !choice.options.front().field.empty())
             continue;
-        auto* label = new QLabel(Text(choice.caption), given);
+        auto* label = new QLabel(ViewText(choice.caption), given);
         label->setTextFormat(Qt::PlainText);
         optionRows.emplace_back(&choice, label);
     }
@@ -316,9 +315,9 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
                 [this, edit, handler] { runChangeHandler(handler, edit); });
         m_pageOf.emplace(edit, &info);
         registerGenerated(
-            edit, Text(info.fields[i].name), tarvelo::ComponentKind::Edit,
+            edit, ViewText(info.fields[i].name), tarvelo::ComponentKind::Edit,
             [this, handler](QObject* sender) { (this->*handler)(sender); },
-            ChangeSeparator(Text(info.fields[i].startText)));
+            ChangeSeparator(ViewText(info.fields[i].startText)));
         if (auto* label = qobject_cast<QLabel*>(rows[i].caption))
             registerGenerated(label, QString::fromStdString(calc::CaptionName(info.fields[i].name)),
                               tarvelo::ComponentKind::Other);
@@ -345,7 +344,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
         }
         m_pageOf.emplace(group, &info);
         m_choiceOf.emplace(group, &choice);
-        registerGenerated(group, Text(choice.name), tarvelo::ComponentKind::RadioGroup,
+        registerGenerated(group, ViewText(choice.name), tarvelo::ComponentKind::RadioGroup,
                           [this, group](QObject*) { chooseOption(*group); });
         enableChosenField(*group);
     }
@@ -400,7 +399,7 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
     auto* results = new QGroupBox(QStringLiteral("Что получилось:"), page);
     const int perColumn = rowsFor(columns);
     for (std::size_t i = 0; i < count; ++i) {
-        auto* label = new QLabel(Text(info.results[i].startCaption), results);
+        auto* label = new QLabel(ViewText(info.results[i].startCaption), results);
         label->setTextFormat(Qt::PlainText);
         const int col = int(i) / std::max(perColumn, 1);
         const int row = int(i) % std::max(perColumn, 1);
@@ -409,13 +408,13 @@ void TMainForm::buildGeneratedPage(const calc::PageInfo& info, QTabWidget& holde
             x += widths[std::size_t(c)] + kResultColumnGap;
         label->setGeometry(x, kRowTop + row * kResultPitch, widths[std::size_t(col)],
                            kResultHeight);
-        registerGenerated(label, Text(info.results[i].name), tarvelo::ComponentKind::Other);
+        registerGenerated(label, ViewText(info.results[i].name), tarvelo::ComponentKind::Other);
     }
     results->setGeometry(kMargin, resultTop, resultWidth, groupHeight(perColumn));
     registerGenerated(results,
                       QString::fromStdString(calc::ComponentName(id, calc::Part::OutGroup)),
                       tarvelo::ComponentKind::GroupBox);
-    if (Text(info.resultGroup) != results->objectName())
+    if (ViewText(info.resultGroup) != results->objectName())
         throw std::logic_error("the page " + id + " names its result group " +
                                std::string(info.resultGroup) + ", not " +
                                results->objectName().toStdString());

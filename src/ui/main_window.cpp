@@ -17,6 +17,7 @@
 #include "settings_place.h"
 #include "snapshot_print.h"
 #include "version.h"
+#include "view_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -461,7 +462,7 @@ void TMainForm::captionComponents() {
         for (const calc::PageInfo& page : calc::Pages())
             for (const calc::FieldInfo& f : calc::InputFields(page))
                 if (c.caption.isEmpty() && f.name == name)
-                    c.caption = QString::fromUtf8(f.caption.data(), qsizetype(f.caption.size()));
+                    c.caption = tarvelo::ViewText(f.caption);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "main_window.h"
 #include "reference_tooltip.h"
 #include "solve_dialog.h"
+#include "view_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,12 +23,8 @@ namespace tarvelo {
 
 namespace {
 
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 template <class W> W* Find(TMainForm& form, std::string_view name) {
-    return form.findChild<W*>(Q(name));
+    return form.findChild<W*>(ViewText(name));
 }
 
 // The captions of the tabs that lead to the page, outer first:
@@ -39,7 +36,7 @@ QString TabPath(TMainForm& form, const calc::PageInfo& page) {
         for (int i = 0; edit && i < tabs->count(); ++i)
             if (tabs->widget(i)->isAncestorOf(edit))
                 path << tabs->tabText(i);
-    return path.isEmpty() ? Q(page.caption) : path.join(QStringLiteral(" — "));
+    return path.isEmpty() ? ViewText(page.caption) : path.join(QStringLiteral(" — "));
 }
 
 void CopyText(const QString& text) {
@@ -88,7 +85,7 @@ QString PageText(TMainForm& form, const calc::PageInfo& page) {
         auto* edit = Find<QLineEdit>(form, f.name);
         if (!edit || !edit->isEnabled())
             continue;
-        lines << Q(f.caption) + QStringLiteral(": ") + edit->text();
+        lines << ViewText(f.caption) + QStringLiteral(": ") + edit->text();
     }
     // A choice of its own row (a shape): its caption, when it has one, and
     // the option checked. The options of a choice of fields are in the
@@ -98,8 +95,9 @@ QString PageText(TMainForm& form, const calc::PageInfo& page) {
             continue;
         for (const calc::OptionInfo& o : c.options)
             if (form.isChecked(calc::RadioName(c, o)))
-                lines << (c.caption.empty() ? Q(o.caption)
-                                            : Q(c.caption) + QStringLiteral(": ") + Q(o.caption));
+                lines << (c.caption.empty()
+                              ? ViewText(o.caption)
+                              : ViewText(c.caption) + QStringLiteral(": ") + ViewText(o.caption));
     }
     for (const calc::LabelInfo& l : page.results)
         if (auto* label = Find<QLabel>(form, l.name))

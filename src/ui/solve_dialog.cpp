@@ -3,6 +3,7 @@
 
 #include "main_window.h"
 #include "modal_answers.h"
+#include "view_text.h"
 
 #include "memory_page.h"
 #include "numbers.h"
@@ -25,10 +26,6 @@ namespace tarvelo {
 
 namespace {
 
-QString Q(std::string_view s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
 // The page as the window holds it, in memory: every input's text and
 // whether its edit is enabled, and the radio buttons' choice. A choice is a
 // field of the memory page but no edit of the window: its option comes from
@@ -40,7 +37,7 @@ void CopyPage(TMainForm& form, const calc::PageInfo& page, calc::MemoryPage& mem
         if (calc::FindChoice(page, f.name))
             continue;
         memory.setEditText(f.name, form.editText(f.name));
-        if (auto* edit = form.findChild<QLineEdit*>(Q(f.name)))
+        if (auto* edit = form.findChild<QLineEdit*>(ViewText(f.name)))
             memory.setEditEnabled(f.name, edit->isEnabled());
     }
     for (const calc::ChoiceInfo& c : page.choices)
@@ -79,8 +76,8 @@ QString FieldCaption(std::string_view field) {
     for (const calc::PageInfo& page : calc::Pages())
         for (const calc::FieldInfo& f : calc::InputFields(page))
             if (f.name == field)
-                return Q(f.caption);
-    return Q(field);
+                return ViewText(f.caption);
+    return ViewText(field);
 }
 
 QString TargetCaption(const calc::PageInfo& page, std::string_view target) {
@@ -88,14 +85,14 @@ QString TargetCaption(const calc::PageInfo& page, std::string_view target) {
         return QStringLiteral("Индуктивность по точной модели, мкГн");
     for (const calc::LabelInfo& l : page.results)
         if (l.name == target) {
-            QString caption = Q(l.prefix).trimmed();
+            QString caption = ViewText(l.prefix).trimmed();
             if (caption.endsWith(QLatin1Char('=')))
                 caption.chop(1);
             caption = caption.trimmed();
-            const QString unit = Q(l.suffix).trimmed();
+            const QString unit = ViewText(l.suffix).trimmed();
             return unit.isEmpty() ? caption : caption + QStringLiteral(", ") + unit;
         }
-    return Q(target);
+    return ViewText(target);
 }
 
 SolveOutcomeText DescribeSolve(const calc::PageInfo& page, TMainForm& form, std::string_view field,
@@ -120,7 +117,7 @@ SolveOutcomeText DescribeSolve(const calc::PageInfo& page, TMainForm& form, std:
     const QString t = QStringLiteral("«") + TargetCaption(page, target) + QStringLiteral("»");
     if (target == calc::kModelTarget && page.reference.wholeField == field) {
         out.sentence = QStringLiteral("Точная модель этой страницы считает ") + f +
-                       QStringLiteral(" только целым числом (") + Q(page.reference.accepts) +
+                       QStringLiteral(" только целым числом (") + ViewText(page.reference.accepts) +
                        QStringLiteral("): подберите другое поле или результат.");
         return out;
     }
@@ -181,20 +178,20 @@ SolveDialog::SolveDialog(TMainForm& form, const calc::PageInfo& page, std::strin
     m_fields = new QComboBox(this);
     m_fields->setObjectName(QStringLiteral("SolveFieldBox"));
     for (const calc::FieldInfo& f : page.fields) {
-        auto* edit = form.findChild<QLineEdit*>(Q(f.name));
+        auto* edit = form.findChild<QLineEdit*>(ViewText(f.name));
         if (edit && !edit->isEnabled())
             continue;
-        m_fields->addItem(Q(f.caption), Q(f.name));
+        m_fields->addItem(ViewText(f.caption), ViewText(f.name));
     }
     m_targets = new QComboBox(this);
     m_targets->setObjectName(QStringLiteral("SolveTargetBox"));
     for (const calc::LabelInfo& l : page.results)
-        m_targets->addItem(TargetCaption(page, l.name), Q(l.name));
+        m_targets->addItem(TargetCaption(page, l.name), ViewText(l.name));
     if (calc::HasModel(page))
-        m_targets->addItem(TargetCaption(page, calc::kModelTarget), Q(calc::kModelTarget));
-    if (const int i = m_fields->findData(Q(field)); i >= 0)
+        m_targets->addItem(TargetCaption(page, calc::kModelTarget), ViewText(calc::kModelTarget));
+    if (const int i = m_fields->findData(ViewText(field)); i >= 0)
         m_fields->setCurrentIndex(i);
-    if (const int i = m_targets->findData(Q(target)); i >= 0)
+    if (const int i = m_targets->findData(ViewText(target)); i >= 0)
         m_targets->setCurrentIndex(i);
     m_value = new QLineEdit(this);
     m_value->setObjectName(QStringLiteral("SolveValueEdit"));

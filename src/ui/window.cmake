@@ -14,6 +14,7 @@ add_library(tarvelo_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/reference_tooltip.h
   ${CMAKE_CURRENT_LIST_DIR}/solve_dialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/solve_dialog.h
+  ${CMAKE_CURRENT_LIST_DIR}/view_text.h
   ${CMAKE_CURRENT_LIST_DIR}/window_bounds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_bounds.h
   ${CMAKE_CURRENT_LIST_DIR}/window_frame.cpp
